@@ -1,0 +1,74 @@
+#include "app/program_state.h"
+
+#include <sys/stat.h>
+
+#include "register/code_tables.h"
+#include "register/cp1252.h"
+
+namespace qev {
+
+std::string programFolderOf(const std::string& programPath)
+{
+    auto slash = programPath.rfind('/');
+    std::string folder = slash == std::string::npos ? "./" : programPath.substr(0, slash + 1);
+    return folder;
+}
+
+std::string filterCaption(const std::string& filter)
+{
+    if (filter.size() < 6)
+        return "Nenhum";
+    int month = std::stoi(filter.substr(4, 2));
+    const auto& months = codeTables().MAT_ESCPER;
+    if (month < 1 || month > int(months.size()))
+        return "Nenhum";
+    return months[std::size_t(month - 1)] + "/" + filter.substr(0, 4);
+}
+
+void prepareProgramState(ProgramState& st, const std::string& programFolder, MessageSink& sink)
+{
+    st.EMPRESA_NOME.clear();
+    st.ESCRITO_NOME.clear();
+    st.EMPRESA_NAOC = cp1252FromUtf8("Não Configurado - Clique aqui para configurar.");
+    st.EMPRESA_CNPJ.clear();
+    st.PDIREXE = programFolder;
+    if (st.PDIREXE.empty() || st.PDIREXE.back() != '/')
+        st.PDIREXE += '/';
+    st.ARQLEI = st.PDIREXE + "QEVCLI.dat";
+    st.CCFGFILE = st.PDIREXE + "QEVCLI.ini";
+    st.CDESTINPATH = st.PDIREXE;
+    st.ORDEM_ATUAL = "1";
+    st.FILTRO_ATUAL.clear();
+
+    Settings settings = st.settings(sink);
+    // Defaults only into an existing empty file; a missing one is created
+    // empty by the first read and gets them at the next start.
+    struct stat sb {};
+    if (::stat(st.CCFGFILE.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size == 0)
+        settings.writeDefaults(st.PDIREXE);
+
+    st.EMPRESA_NOME = settings.READINIMYSQ("GERAL", "NOMECLIENTE", st.EMPRESA_NOME);
+    st.EMPRESA_CNPJ = settings.READINIMYSQ("GERAL", "CNPJCLIENTE", st.EMPRESA_CNPJ);
+    st.ESCRITO_NOME = settings.READINIMYSQ("GERAL", "NOMESERVIDO", st.ESCRITO_NOME);
+    st.CDESTINPATH = settings.READINIMYSQ("GERAL", "PASTAGRAVAC", st.CDESTINPATH);
+    st.ORDEM_ATUAL = settings.READINIMYSQ("GERAL", "ORDENACAO", st.ORDEM_ATUAL);
+    // A hand-edited filter that is no yyyymm month means no filter.
+    st.FILTRO_ATUAL = sanitizeFilter(settings.READINIMYSQ("GERAL", "FILTRAGEM", st.FILTRO_ATUAL));
+
+    st.FILTRO_ATUAL_LITERAL = filterCaption(st.FILTRO_ATUAL);
+
+    LoadResult loaded = LER_ARQ_IMP(st.ARQLEI, sink);
+    st.loadStatus = loaded.status;
+    st.MATGERAL.adopt(std::move(loaded));
+    st.TOTALCAD = st.MATGERAL.size();
+    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+    st.MAT_EMPREGA = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+
+    (void)codeTables();
+    st.LNOVO = 0;
+    st.LINHAGRID = 0;
+    st.LMOVE = false;
+    st.TITJAN = cp1252FromUtf8("QEV - Cadastro de Empregados Morvanel - Módulo Cliente - Versao 3.01");
+}
+
+} // namespace qev

@@ -1,0 +1,45 @@
+#pragma once
+// QEVCLI.ini access as the program uses it: one key per opening of the file.
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "register/message_sink.h"
+
+namespace qev {
+
+class Settings {
+public:
+    Settings(std::string path, MessageSink& sink) : path_(std::move(path)), sink_(sink) {}
+
+    const std::string& path() const { return path_; }
+
+    // The key's value without leading blanks, tabs, CR and LF and trailing
+    // blanks; `def` (trimmed the same way) when missing or empty. A missing
+    // file is created empty.
+    std::string READINIMYSQ(std::string_view section, std::string_view key, std::string_view def) const;
+    // Stores the value as given. false when nothing was written: the file
+    // could not be opened or rewritten, or the value holds CR, LF or NUL
+    // (multi-line texts go through TROCASINAL first).
+    bool WRITEINIMYSQ(std::string_view section, std::string_view key, std::string_view value) const;
+    // Several keys in one opening of the file.
+    bool writeKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys) const;
+
+    // The GERAL defaults, written by start-up into an empty file.
+    bool writeDefaults(const std::string& programFolder) const;
+
+private:
+    // Opens (creating when missing) and reads the file; shows the error box
+    // on failure.
+    bool load(std::string& bytes) const;
+
+    std::string path_;
+    MessageSink& sink_;
+};
+
+// Mode 2: CR LF pairs become "#" (for writing); any other mode: "#" becomes
+// CR LF (after reading).
+std::string TROCASINAL(std::string_view text, int mode);
+
+} // namespace qev

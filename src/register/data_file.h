@@ -1,0 +1,75 @@
+#pragma once
+// The register data file QEVCLI.dat: CP1252 lines separated by CR LF, one
+// employee per line as a literal value list, optionally wrapped in the
+// office's statement head. Read whole, written whole and atomically.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/message_sink.h"
+#include "register/record.h"
+
+namespace qev {
+
+class Register;
+
+// A line of the file that did not become a record; kept byte-exact so every
+// later write puts it back.
+struct UnreadableLine {
+    std::size_t lineNumber = 0; // 1-based, in the file as read
+    std::string raw;            // the line's bytes as they stood in the file
+    std::string reason;
+};
+
+struct ParsedLine {
+    Record record;
+    bool lineForm = false; // record.encoded() is already the record's line form
+};
+
+// One line of the file (without its CR LF). false with `reason` set when the
+// line is unreadable.
+bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reason);
+
+struct LoadResult {
+    enum class Status { Missing, Loaded, OpenFailed };
+    Status status = Status::Missing;
+    int osError = 0;
+    std::vector<ParsedLine> records; // in file order, each with 160 values
+    std::vector<UnreadableLine> unreadable;
+};
+
+// The whole file's bytes.
+LoadResult parseDataFile(std::string_view bytes);
+
+// LER_ARQ_IMP: loads the file at `path` read-only. A missing file is an
+// empty register; a file that exists but cannot be read shows "Erro de
+// Leitura" through `sink` and gives Status::OpenFailed.
+LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink);
+
+// The line form of a record: values 1-160, texts trimmed and quoted, whole
+// numbers as digits, others with two decimals, missing values empty.
+std::string lineForm(const Record& record);
+
+// Text of one value for the line form (the caller adds quotes to texts).
+std::string ANYTOCHAR(const Value& value);
+std::string LTOCSQL(bool value);
+// Whole digits of a number, rounded half away from zero.
+std::string NTO0(const Decimal& number);
+// Two decimals, rounded half away from zero (1500.5 -> "1500.50").
+std::string NTO2(const Decimal& number);
+
+struct WriteOptions {
+    bool sync = true; // fsync file and folder before reporting success
+};
+
+// Writes every stored line of the register (and the unreadable lines kept
+// from the load, after them) atomically. On failure the file on disk is
+// untouched, "Erro na criacao do arquivo Temporario" is shown and false
+// returned. Refuses to write at all when the load could not read the file.
+bool writeDataFile(const std::string& path, const Register& reg, MessageSink& sink,
+                   const WriteOptions& options = {});
+
+// The message shown when a write is refused because the load failed.
+std::string dataFileWriteBlockedMessage();
+
+} // namespace qev

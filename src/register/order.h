@@ -1,0 +1,38 @@
+#pragma once
+// The register's two orders, the admission filter and the grid rows.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/register.h"
+
+namespace qev {
+
+// Grid row: selection mark, name, admission as dd/mm/yyyy, record code.
+struct GridRow {
+    int mark = 0;
+    std::string name;
+    std::string admission;
+    std::string code;
+    bool isPlaceholder() const { return name.empty() && admission.empty(); }
+    bool operator==(const GridRow&) const = default;
+};
+
+// Sorts by name (order beginning with "1") or by admission date (any other
+// order); stable, lines move with their records.
+void sortRegister(Register& reg, std::string_view order);
+
+// The admission date of a record as yyyymmdd, or eight blanks.
+std::string admissionKey(const Record& record);
+
+bool passesFilter(const Record& record, std::string_view filter);
+
+GridRow gridRowOf(const Record& record);
+// Rows in register order under the filter; the placeholder row alone when
+// none passes.
+std::vector<GridRow> buildGridRows(const Register& reg, std::string_view filter);
+
+// A stored FILTRAGEM: yyyymm with a month 01-12, else "" (no filter).
+std::string sanitizeFilter(std::string_view stored);
+
+} // namespace qev

@@ -1,0 +1,214 @@
+#include "register/record.h"
+
+#include <cassert>
+#include <cstring>
+
+#include "register/text.h"
+
+namespace qev {
+
+std::pair<std::size_t, std::size_t> Record::span(int pos) const
+{
+    const char* data = buf_.data();
+    std::size_t n = buf_.size();
+    std::size_t start = 0;
+    for (int i = 1;; ++i) {
+        std::size_t end;
+        if (start < n && data[start] == '\'') {
+            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
+            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
+        } else {
+            const void* c = std::memchr(data + start, ',', n - start);
+            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
+        }
+        if (i == pos)
+            return {start, end};
+        start = end + 1;
+    }
+}
+
+ValueKind Record::kind(int pos) const
+{
+    if (pos < 1 || pos > count_)
+        return ValueKind::Missing;
+    auto [b, e] = span(pos);
+    if (b == e)
+        return ValueKind::Missing;
+    return buf_[b] == '\'' ? ValueKind::Text : ValueKind::Number;
+}
+
+std::string_view Record::raw(int pos) const
+{
+    if (pos < 1 || pos > count_)
+        return {};
+    auto [b, e] = span(pos);
+    std::string_view v(buf_.data() + b, e - b);
+    if (!v.empty() && v.front() == '\'')
+        v = v.substr(1, v.size() - 2);
+    return v;
+}
+
+std::optional<Decimal> Record::number(int pos) const
+{
+    if (kind(pos) != ValueKind::Number)
+        return std::nullopt;
+    return Decimal::parse(raw(pos));
+}
+
+Value Record::value(int pos) const
+{
+    switch (kind(pos)) {
+    case ValueKind::Text:
+        return Value::text(std::string(raw(pos)));
+    case ValueKind::Number:
+        return Value::number(*number(pos));
+    default:
+        return Value::missing();
+    }
+}
+
+std::vector<std::string_view> Record::rawValues() const
+{
+    std::vector<std::string_view> out;
+    out.reserve(std::size_t(count_));
+    const char* data = buf_.data();
+    std::size_t n = buf_.size(), start = 0;
+    for (int i = 0; i < count_; ++i) {
+        std::size_t end;
+        std::string_view v;
+        if (start < n && data[start] == '\'') {
+            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
+            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
+            v = std::string_view(data + start + 1, end - start - 2);
+        } else {
+            const void* c = std::memchr(data + start, ',', n - start);
+            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
+            v = std::string_view(data + start, end - start);
+        }
+        out.push_back(v);
+        start = end + 1;
+    }
+    return out;
+}
+
+bool isCanonicalNumberText(std::string_view d)
+{
+    // The line form writes a whole number as its digits and any other with
+    // exactly two decimals.
+    auto parsed = Decimal::parse(d);
+    if (!parsed)
+        return false;
+    return parsed->text() == d && (parsed->isWhole() ? parsed->scale() == 0 : parsed->scale() == 2);
+}
+
+bool Record::isLineForm() const
+{
+    if (count_ != kRecordValues)
+        return false;
+    const char* data = buf_.data();
+    std::size_t n = buf_.size(), start = 0;
+    for (int i = 0; i < count_; ++i) {
+        std::size_t end;
+        if (start < n && data[start] == '\'') {
+            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
+            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
+            std::string_view t(data + start + 1, end - start - 2);
+            if (alltrim(t).size() != t.size())
+                return false;
+        } else {
+            const void* c = std::memchr(data + start, ',', n - start);
+            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
+            std::string_view v(data + start, end - start);
+            if (!v.empty() && !isCanonicalNumberText(v))
+                return false;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+void Record::separator()
+{
+    if (count_ > 0)
+        buf_ += ',';
+    ++count_;
+}
+
+void Record::appendText(std::string_view t)
+{
+    assert(t.find('\'') == std::string_view::npos);
+    separator();
+    buf_ += '\'';
+    buf_ += t;
+    buf_ += '\'';
+}
+
+void Record::appendNumber(const Decimal& d)
+{
+    separator();
+    buf_ += d.text();
+}
+
+void Record::appendMissing() { separator(); }
+
+void Record::append(const Value& v)
+{
+    switch (v.kind()) {
+    case ValueKind::Missing:
+        appendMissing();
+        break;
+    case ValueKind::Text:
+        appendText(std::get<std::string>(v.v));
+        break;
+    case ValueKind::Number:
+        appendNumber(std::get<Decimal>(v.v));
+        break;
+    case ValueKind::Logical:
+        appendNumber(Decimal::fromInteger(std::get<bool>(v.v) ? 1 : 0));
+        break;
+    case ValueKind::Date:
+        appendText(DTOSQL(std::get<qev::Date>(v.v)));
+        break;
+    }
+}
+
+void Record::truncate(int count)
+{
+    if (count >= count_)
+        return;
+    if (count <= 0) {
+        buf_.clear();
+        count_ = 0;
+        return;
+    }
+    auto [b, e] = span(count);
+    (void)b;
+    buf_.resize(e);
+    count_ = count;
+}
+
+void Record::set(int pos, const Value& v)
+{
+    Record r;
+    for (int i = 1; i <= std::max(count_, pos); ++i)
+        r.append(i == pos ? v : value(i));
+    *this = std::move(r);
+}
+
+Record Record::fromValues(const std::vector<Value>& values)
+{
+    Record r;
+    for (const Value& v : values)
+        r.append(v);
+    return r;
+}
+
+Record Record::adoptEncoded(std::string encoded, int count)
+{
+    Record r;
+    r.buf_ = std::move(encoded);
+    r.count_ = count;
+    return r;
+}
+
+} // namespace qev

@@ -1,0 +1,83 @@
+#include "register/register.h"
+
+#include "register/text.h"
+
+namespace qev {
+
+Register::Entry Register::makeEntry(Record record, std::string line)
+{
+    Entry e{std::move(record), std::move(line)};
+    // A line equal to the record's own encoding needs no second copy.
+    if (e.ownLine == e.record.encoded())
+        e.ownLine.clear();
+    return e;
+}
+
+void Register::adopt(LoadResult&& loaded)
+{
+    entries_.clear();
+    entries_.reserve(loaded.records.size());
+    for (ParsedLine& p : loaded.records) {
+        std::string line = p.lineForm ? std::string() : lineForm(p.record);
+        entries_.push_back(Entry{std::move(p.record), std::move(line)});
+    }
+    unreadable_ = std::move(loaded.unreadable);
+    writeBlocked_ = loaded.status == LoadResult::Status::OpenFailed;
+    loaded.records.clear();
+}
+
+void Register::append(Record record, std::string line)
+{
+    entries_.push_back(makeEntry(std::move(record), std::move(line)));
+}
+
+void Register::replace(std::size_t i, Record record, std::string line)
+{
+    entries_[i] = makeEntry(std::move(record), std::move(line));
+}
+
+void Register::remove(std::size_t i) { entries_.erase(entries_.begin() + long(i)); }
+
+void Register::rebuildLines()
+{
+    for (Entry& e : entries_) {
+        if (e.record.isLineForm())
+            e.ownLine.clear();
+        else
+            e.ownLine = lineForm(e.record);
+    }
+}
+
+void Register::reorder(const std::vector<std::size_t>& order)
+{
+    std::vector<Entry> next;
+    next.reserve(entries_.size());
+    for (std::size_t from : order)
+        next.push_back(std::move(entries_[from]));
+    entries_ = std::move(next);
+}
+
+long Register::findByCode(std::string_view code) const
+{
+    std::string_view wanted = alltrim(code);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (alltrim(entries_[i].record.raw(1)) == wanted)
+            return long(i);
+    }
+    return -1;
+}
+
+std::string Register::unusedCode() const
+{
+    long long highest = -1;
+    for (const Entry& e : entries_) {
+        std::string_view c = alltrim(e.record.raw(1));
+        if (auto d = Decimal::parse(c); d && d->isWhole() && !d->isNegative()) {
+            if (auto n = d->toInteger(); n && *n > highest)
+                highest = *n;
+        }
+    }
+    return std::to_string(highest + 1);
+}
+
+} // namespace qev

@@ -1,0 +1,64 @@
+#pragma once
+// The register: the employee records (MATGERAL) and, at the same position,
+// each record's stored line (MATTEXTO). One vector of entries holds both, so
+// no insertion, removal or reordering can separate a record from its line.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "register/data_file.h"
+#include "register/record.h"
+
+namespace qev {
+
+class Register {
+public:
+    Register() = default;
+    // Takes the records of a load, each with its line form as stored line.
+    void adopt(LoadResult&& loaded);
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+
+    // 0-based positions throughout.
+    const Record& record(std::size_t i) const { return entries_[i].record; }
+    // The stored line: the line form, or the save text of a changed record.
+    std::string_view line(std::size_t i) const
+    {
+        const Entry& e = entries_[i];
+        return e.ownLine.empty() ? std::string_view(e.record.encoded()) : std::string_view(e.ownLine);
+    }
+
+    void append(Record record, std::string line);
+    void replace(std::size_t i, Record record, std::string line);
+    void remove(std::size_t i);
+    // Every stored line becomes its record's line form again.
+    void rebuildLines();
+    // New order: position i takes the entry that was at order[i].
+    void reorder(const std::vector<std::size_t>& order);
+
+    // First record, in register order, whose trimmed code equals the trimmed
+    // code given; -1 when none.
+    long findByCode(std::string_view code) const;
+    // A code no record uses: the highest numeric code plus one.
+    std::string unusedCode() const;
+
+    // Lines of the file that were not records; written back after them.
+    const std::vector<UnreadableLine>& unreadable() const { return unreadable_; }
+    // The file existed but could not be read: it must not be overwritten.
+    bool writeBlocked() const { return writeBlocked_; }
+    void setWriteBlocked(bool b) { writeBlocked_ = b; }
+
+private:
+    struct Entry {
+        Record record;
+        std::string ownLine; // empty: the record's encoded form is its line
+    };
+    static Entry makeEntry(Record record, std::string line);
+
+    std::vector<Entry> entries_;
+    std::vector<UnreadableLine> unreadable_;
+    bool writeBlocked_ = false;
+};
+
+} // namespace qev

@@ -1,0 +1,42 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes: the new content goes to a
+// temporary file in the same folder, every write is checked, the file is
+// synced and renamed over the old one. Any failure leaves the old file as it
+// was.
+#include <string>
+#include <string_view>
+
+namespace qev {
+
+// Reads a regular file whole. false with `error` (errno) otherwise.
+bool readWholeFile(const std::string& path, std::string& out, int& error);
+
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(std::string path, bool sync = true);
+    ~AtomicFileWriter(); // removes the temporary file unless committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(std::string_view bytes);
+    // Marks the write as failed (the commit will not replace the file).
+    void fail(int error);
+    // Flushes, syncs and renames. false (and the old file untouched) when
+    // anything failed, including the old file being read-only.
+    bool commit();
+    int error() const { return error_; }
+
+private:
+    void flush();
+
+    std::string path_;
+    std::string target_;
+    std::string tempPath_;
+    std::string buffer_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool sync_;
+    bool committed_ = false;
+};
+
+} // namespace qev

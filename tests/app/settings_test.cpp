@@ -1,0 +1,83 @@
+// QEVCLI.ini access: names without regard to case, trimmed values, in-place
+// rewrites that keep every other byte, and the refusals.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/settings.h"
+#include "support/recording_sink.h"
+#include "support/temp_folder.h"
+
+using namespace qev;
+
+TEST(Settings, ReadsWithoutRegardToCaseAndTrims)
+{
+    qev::test::TempFolder dir;
+    dir.write("QEVCLI.ini", "; comentario\r\n[Geral]\r\nNomeCliente =  \t ACME LTDA  \r\nFILTRAGEM=\r\n"
+                            "ORDENACAO=   \r\nCNPJCLIENTE=\"11222333000181\"\r\n[EMAIL]\r\nSMTP=x\r\n");
+    qev::test::RecordingSink sink;
+    Settings s(dir.file("QEVCLI.ini"), sink);
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "NOMECLIENTE", ""), "ACME LTDA");
+    EXPECT_EQ(s.READINIMYSQ("geral", "filtragem", " def "), "def");
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "ORDENACAO", "1"), "1");
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "CNPJCLIENTE", ""), "11222333000181");
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "SMTP", "none"), "none");
+    EXPECT_EQ(s.READINIMYSQ("EMAIL", "smtp", ""), "x");
+    EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST(Settings, WritesReplaceInPlaceAndKeepEveryOtherByte)
+{
+    qev::test::TempFolder dir;
+    const std::string head = "; keep me\r\n[GERAL]\r\n  NOMECLIENTE = OLD  \r\nPASTAGRAVAC=/tmp/a\r\n\r\n";
+    const std::string tail = "[EMAIL]\nASSUNTO=Oi\n\xe7\xe3o=1\r\n";
+    dir.write("QEVCLI.ini", head + tail);
+    qev::test::RecordingSink sink;
+    Settings s(dir.file("QEVCLI.ini"), sink);
+
+    EXPECT_TRUE(s.WRITEINIMYSQ("Geral", "PastaGravac", "/srv/remessas"));
+    EXPECT_EQ(dir.read("QEVCLI.ini"),
+              "; keep me\r\n[GERAL]\r\n  NOMECLIENTE = OLD  \r\nPastaGravac=/srv/remessas\r\n\r\n" + tail);
+
+    EXPECT_TRUE(s.WRITEINIMYSQ("GERAL", "FILTRAGEM", "200003")); // added at the end of its section
+    EXPECT_TRUE(s.WRITEINIMYSQ("NOVA", "K", ""));                 // new section at the end
+    EXPECT_EQ(dir.read("QEVCLI.ini"),
+              "; keep me\r\n[GERAL]\r\n  NOMECLIENTE = OLD  \r\nPastaGravac=/srv/remessas\r\nFILTRAGEM=200003\r\n\r\n" +
+                  tail + "[NOVA]\r\nK=\r\n");
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "FILTRAGEM", ""), "200003");
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "NOMECLIENTE", ""), "OLD");
+}
+
+TEST(Settings, RefusesLineBreaksAndReportsUnopenableFiles)
+{
+    qev::test::TempFolder dir;
+    qev::test::RecordingSink sink;
+    Settings s(dir.file("QEVCLI.ini"), sink);
+    EXPECT_FALSE(s.WRITEINIMYSQ("EMAIL", "TEXTO", "linha 1\r\nlinha 2"));
+    EXPECT_FALSE(s.WRITEINIMYSQ("EMAIL", "TEXTO", std::string("a\0b", 3)));
+    EXPECT_FALSE(dir.exists("QEVCLI.ini"));
+    EXPECT_TRUE(s.WRITEINIMYSQ("EMAIL", "TEXTO", TROCASINAL("linha 1\r\nlinha 2\r\nlinha 3", 2)));
+    EXPECT_EQ(TROCASINAL(s.READINIMYSQ("EMAIL", "TEXTO", ""), 1), "linha 1\r\nlinha 2\r\nlinha 3");
+    EXPECT_EQ(TROCASINAL("nota #1", 1), "nota \r\n1");
+
+    Settings nowhere(dir.file("none/QEVCLI.ini"), sink);
+    EXPECT_EQ(nowhere.READINIMYSQ("GERAL", "ORDENACAO", "1"), "1");
+    EXPECT_FALSE(nowhere.WRITEINIMYSQ("GERAL", "ORDENACAO", "2"));
+    ASSERT_EQ(sink.boxes.size(), 2u);
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Information);
+    EXPECT_EQ(sink.boxes[0].text, "Error opening a file INI. DOS ERROR: 2");
+}
+
+TEST(Settings, ReadingAMissingFileCreatesItEmpty)
+{
+    qev::test::TempFolder dir;
+    qev::test::RecordingSink sink;
+    Settings s(dir.file("QEVCLI.ini"), sink);
+    EXPECT_EQ(s.READINIMYSQ("GERAL", "ORDENACAO", "1"), "1");
+    EXPECT_TRUE(dir.exists("QEVCLI.ini"));
+    EXPECT_EQ(dir.read("QEVCLI.ini"), "");
+
+    EXPECT_TRUE(s.writeDefaults(dir.path()));
+    EXPECT_EQ(dir.read("QEVCLI.ini"), "[GERAL]\r\nPASTAGRAVAC=" + dir.path() +
+                                          "\r\nNOMECLIENTE=\r\nNOMESERVIDO=\r\nORDENACAO=1\r\nFILTRAGEM=\r\nCNPJCLIENTE=\r\n");
+}

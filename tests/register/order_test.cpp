@@ -1,0 +1,123 @@
+// Text rules, the two register orders, the admission filter and grid rows.
+#include <gtest/gtest.h>
+
+#include "register/order.h"
+#include "register/text_rules.h"
+#include "support/fixture_records.h"
+
+using namespace qev;
+
+namespace {
+
+// A register of employees given as {name, admission} with codes 1..n.
+Register makeRegister(std::initializer_list<std::pair<std::string, std::string>> people)
+{
+    Register reg;
+    int code = 1;
+    for (const auto& [name, admission] : people) {
+        std::string line = qev::test::canonicalLine(code);
+        std::size_t a = line.find(",'", 0) + 1;             // value 2
+        std::size_t b = line.find("',", a + 1) + 1;         // end of value 2
+        std::size_t c = line.find("',", b + 1) + 1;         // end of value 3
+        line = line.substr(0, a) + "'" + name + "','" + admission + "'" + line.substr(c);
+        LoadResult r = parseDataFile(line);
+        EXPECT_EQ(r.records.size(), 1u) << line.substr(0, 60);
+        // A save text of its own, so the test sees lines travel.
+        reg.append(std::move(r.records[0].record), "'" + std::to_string(code) + "', SAVED ");
+        ++code;
+    }
+    return reg;
+}
+
+std::vector<std::string> codes(const Register& reg)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < reg.size(); ++i)
+        out.emplace_back(reg.record(i).raw(1));
+    return out;
+}
+
+class TextRulesScope {
+public:
+    explicit TextRulesScope(TextRuleSet r) : saved_(currentTextRules()) { setTextRules(r); }
+    ~TextRulesScope() { setTextRules(saved_); }
+
+private:
+    TextRuleSet saved_;
+};
+
+} // namespace
+
+TEST(TextRules, Cp850AndPlainRules)
+{
+    {
+        TextRulesScope scope(TextRuleSet::Cp850);
+        // CP850 letters on CP1252 bytes: 0xE7 is CP1252 "ç" but CP850 "Þ";
+        // 0x87 is CP850 "ç", which upper-cases to 0x80.
+        EXPECT_EQ(upperText("jos\x87 a\xa0"), "JOS\x80 A\xb5");
+        EXPECT_EQ(upperText("\xe7"), "\xe7");
+        EXPECT_LT(compareTexts("ANA", "ANA MARIA"), 0);
+        EXPECT_LT(compareTexts("\xc7", "B"), 0); // CP1252 "Ç" is CP850 "Ã", among the A's
+        EXPECT_GT(compareTexts("\xc1", "z"), 0); // CP1252 "Á" is no letter here
+        EXPECT_LT(compareTexts("Z", "a"), 0);
+        EXPECT_LT(compareTexts("[", "a"), 0);
+        EXPECT_GT(compareTexts("[", "Z"), 0);
+    }
+    {
+        TextRulesScope scope(TextRuleSet::Plain);
+        EXPECT_EQ(upperText("jos\xe9"), "JOS\xe9");
+        EXPECT_GT(compareTexts("\xc1GUEDA", "ZULMIRA"), 0);
+    }
+    EXPECT_EQ(textRulesForLanguage("pt_BR.UTF-8"), TextRuleSet::Cp850);
+    EXPECT_EQ(textRulesForLanguage("en_US.UTF-8"), TextRuleSet::Plain);
+    EXPECT_EQ(textRulesForLanguage("C"), TextRuleSet::Plain);
+}
+
+TEST(RegisterOrder, ByNameAndByAdmissionAreStable)
+{
+    TextRulesScope scope(TextRuleSet::Cp850);
+    Register reg = makeRegister({{"ana maria", "2020-01-01"},
+                                 {"BRUNO", "    -  -  "},
+                                 {"ANA MARIA", "2019-05-05"},
+                                 {"ANA", "2020-01-01"},
+                                 {"CARLA", "0000-00-00"}});
+    sortRegister(reg, "1");
+    EXPECT_EQ(codes(reg), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
+    // Lines move with their records.
+    for (std::size_t i = 0; i < reg.size(); ++i)
+        EXPECT_EQ(reg.line(i), "'" + codes(reg)[i] + "', SAVED ");
+
+    sortRegister(reg, "2");
+    // No valid date first, in their previous order; equal days keep theirs.
+    EXPECT_EQ(codes(reg), (std::vector<std::string>{"2", "5", "3", "4", "1"}));
+}
+
+TEST(AdmissionFilter, MonthPrefixAndPlaceholderRow)
+{
+    Register reg = makeRegister({{"ANA", "2000-03-15"}, {"BIA", "2000-04-01"}, {"CAIO", "0000-00-00"}});
+    struct Case {
+        const char* filter;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"", {"ANA", "BIA", "CAIO"}}, {"200003", {"ANA"}}, {"2000", {"ANA", "BIA"}},
+        {"200005", {""}},             {"2000031", {""}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> names;
+        for (const GridRow& r : buildGridRows(reg, c.filter))
+            names.push_back(r.name);
+        EXPECT_EQ(names, c.names) << c.filter;
+    }
+    auto rows = buildGridRows(reg, "200003");
+    EXPECT_EQ(rows[0], (GridRow{0, "ANA", "15/03/2000", "1"}));
+    EXPECT_TRUE(buildGridRows(Register{}, "").front().isPlaceholder());
+    EXPECT_EQ(buildGridRows(reg, "200005").size(), 1u);
+}
+
+TEST(AdmissionFilter, StoredValuesThatAreNoMonthMeanNoFilter)
+{
+    for (const char* bad : {"200013", "200000", "20000", "2000033", "abcdef", " 20003"})
+        EXPECT_EQ(sanitizeFilter(bad), "") << bad;
+    EXPECT_EQ(sanitizeFilter("200003"), "200003");
+    EXPECT_EQ(sanitizeFilter("199912"), "199912");
+}

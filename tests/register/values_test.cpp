@@ -1,0 +1,71 @@
+// Exact decimals, the program's dates and the CP1252 text model.
+#include <gtest/gtest.h>
+
+#include "register/cp1252.h"
+#include "register/date.h"
+#include "register/decimal.h"
+
+using namespace qev;
+
+TEST(Decimal, KeepsDigitsAndRoundsHalfAwayFromZero)
+{
+    struct Case {
+        const char* in;
+        const char* text;
+        const char* two;
+        const char* whole;
+        bool isWhole;
+    } cases[] = {
+        {"1500.5", "1500.5", "1500.50", "1501", false},  {"12", "12", "12.00", "12", true},
+        {"12.0", "12.0", "12.00", "12", true},            {"2.675", "2.675", "2.68", "3", false},
+        {"-2.675", "-2.675", "-2.68", "-3", false},       {"0.004", "0.004", "0.00", "0", false},
+        {"-0.004", "-0.004", "0.00", "0", false},         {"+007.10", "7.10", "7.10", "7", false},
+        {"9.995", "9.995", "10.00", "10", false},         {"12345678901234567890.125", "12345678901234567890.125",
+                                                           "12345678901234567890.13", "12345678901234567890", false},
+    };
+    for (const Case& c : cases) {
+        auto d = Decimal::parse(c.in);
+        ASSERT_TRUE(d) << c.in;
+        EXPECT_EQ(d->text(), c.text) << c.in;
+        EXPECT_EQ(d->fixed(2), c.two) << c.in;
+        EXPECT_EQ(d->fixed(0), c.whole) << c.in;
+        EXPECT_EQ(d->isWhole(), c.isWhole) << c.in;
+    }
+    for (const char* bad : {"", "-", "1.", ".5", "1,5", "1e3", " 1", "0x10", "1.2.3"})
+        EXPECT_FALSE(Decimal::parse(bad)) << bad;
+    EXPECT_EQ(Decimal::parse("12.5")->integerText(), "12");
+    EXPECT_EQ(Decimal::parse("-12.5")->integerText(), "-12");
+    EXPECT_EQ(*Decimal::parse("1.50"), *Decimal::parse("1.5"));
+}
+
+TEST(Date, ConversionsOfTheDataFile)
+{
+    EXPECT_EQ(DATA_SQL_NOR("2020-03-02"), "02/03/2020");
+    EXPECT_EQ(DATA_SQL_NOR("0000-00-00"), "00/00/0000");
+    EXPECT_EQ(DATA_SQL_NOR("    -  -  "), "  /  /    ");
+    EXPECT_EQ(DATA_SQL_NOR(""), "  /  /    ");
+    EXPECT_EQ(DATA_SQL_NOR_DATE("2020-03-02"), Date::fromParts(2020, 3, 2));
+    for (const char* empty : {"0000-00-00", "    -  -  ", "2020-02-30", "2021-13-01", "20200302", "", "2020-3-2"})
+        EXPECT_TRUE(DATA_SQL_NOR_DATE(empty).isEmpty()) << empty;
+    EXPECT_FALSE(DATA_SQL_NOR_DATE("2024-02-29").isEmpty());
+    EXPECT_EQ(DTOSQL(Date()), "    -  -  ");
+    EXPECT_EQ(DTOSQL(Date::fromParts(2012, 3, 5)), "2012-03-05");
+    EXPECT_EQ(Date::fromParts(2012, 3, 5).ymd(), "20120305");
+    EXPECT_EQ(Date().ymd(), "        ");
+    EXPECT_EQ(Date::fromDmyText("05/03/12"), Date::fromParts(2012, 3, 5));
+    EXPECT_EQ(Date::fromDmyText("05/03/1999"), Date::fromParts(1999, 3, 5));
+    EXPECT_TRUE(Date::fromDmyText("31/04/2020").isEmpty());
+}
+
+TEST(Cp1252, EveryByteRoundTripsAndUtf8LiteralsConvert)
+{
+    std::string all;
+    for (int b = 0; b < 256; ++b)
+        all += char(b);
+    EXPECT_EQ(cp1252FromUtf8(utf8FromCp1252(all)), all);
+    EXPECT_EQ(cp1252FromUtf8("Informação"), "Informa\xe7\xe3o");
+    EXPECT_EQ(cp1252FromUtf8("€ “x” —"), "\x80 \x93x\x94 \x97");
+    bool ok = true;
+    EXPECT_EQ(cp1252FromUtf8("a\xe2\x82\xbd", &ok), "a?"); // the rouble sign has no CP1252 byte
+    EXPECT_FALSE(ok);
+}

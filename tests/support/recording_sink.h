@@ -1,0 +1,33 @@
+#pragma once
+// A MessageSink that records every box and answers from a queue.
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "register/message_sink.h"
+
+namespace qev::test {
+
+struct ShownBox {
+    BoxKind kind;
+    std::string title;
+    std::string text;
+};
+
+class RecordingSink : public MessageSink {
+public:
+    BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override
+    {
+        boxes.push_back({kind, title, text});
+        if (!answers.empty()) {
+            BoxAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        return kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok;
+    }
+    std::vector<ShownBox> boxes;
+    std::deque<BoxAnswer> answers;
+};
+
+} // namespace qev::test
