@@ -1,5 +1,7 @@
 #include "register/cp1252.h"
 
+#include <QList>
+
 namespace qev {
 
 QString toQString(std::string_view in)
