@@ -168,12 +168,15 @@ TEST(FormValues, StoredValuesOfEveryLoadRule)
         const FieldDescriptor& f = *recordFieldByName(c.field);
         ShownValue v = shownValue(f, recordOf(withValue(base, f.position, c.stored)));
         EXPECT_EQ(v.kind, c.kind) << c.field << "=" << c.stored;
-        if (c.kind == ShownValue::Kind::Text)
+        if (c.kind == ShownValue::Kind::Text) {
             EXPECT_EQ(v.text, c.text) << c.field << "=" << c.stored;
-        if (c.kind == ShownValue::Kind::Item)
+        }
+        if (c.kind == ShownValue::Kind::Item) {
             EXPECT_EQ(v.item, c.item) << c.field << "=" << c.stored;
-        if (c.kind == ShownValue::Kind::Number)
+        }
+        if (c.kind == ShownValue::Kind::Number) {
             EXPECT_EQ(v.number.text(), c.text) << c.field << "=" << c.stored;
+        }
     }
     for (const char* d : {"'0000-00-00'", "'    -  -  '", "''", "20200302", "'2020-02-30'"})
         EXPECT_TRUE(shownValue(*recordFieldByName("dtna"), recordOf(withValue(base, 30, d))).date.isEmpty()) << d;

@@ -24,8 +24,9 @@ TEST(RecordFields, EveryPositionOnceWithItsControl)
             EXPECT_GE(f.page, 1);
             EXPECT_LE(f.page, 5);
         }
-        if (!f.table.empty())
+        if (!f.table.empty()) {
             EXPECT_NE(codeTableByName(f.table), nullptr) << f.table;
+        }
         EXPECT_EQ(f.control.empty(), f.load == LoadRule::NotShown) << f.shortName;
     }
     // 26 values are fixed or derived and have no control.

@@ -1,0 +1,93 @@
+// The real services behind the kit's seams.
+#include "kit/seams.h"
+#include "kit/hot_keys.h"
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+
+namespace qev::kit {
+
+namespace {
+Seams realSeams()
+{
+    Seams s;
+    s.now = [] {
+        static QElapsedTimer clock = [] {
+            QElapsedTimer t;
+            t.start();
+            return t;
+        }();
+        return std::chrono::milliseconds(clock.elapsed());
+    };
+    s.sleep = [](std::chrono::milliseconds span) {
+        if (span.count() <= 0)
+            return;
+        QEventLoop loop;
+        QTimer::singleShot(span, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    };
+    s.chooseFolder = [](QWidget* parent, const QString& title, const QString& start) {
+        ModalScope inFront;
+        return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
+    };
+    s.choosePrinter = [](QPrinter& printer, QWidget* parent) {
+        ModalScope inFront;
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    };
+    s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    return s;
+}
+} // namespace
+
+Seams& seams()
+{
+    static Seams s = realSeams();
+    return s;
+}
+
+void resetSeams()
+{
+    seams() = realSeams();
+}
+
+std::chrono::milliseconds monotonicNow()
+{
+    return seams().now();
+}
+
+void sleepFor(std::chrono::milliseconds span)
+{
+    seams().sleep(span);
+}
+
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start)
+{
+    return seams().chooseFolder(parent, title, start);
+}
+
+bool choosePrinter(QPrinter& printer, QWidget* parent)
+{
+    return seams().choosePrinter(printer, parent);
+}
+
+bool shellOpenFile(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    return seams().openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+bool shellOpenUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.scheme().isEmpty())
+        return false;
+    return seams().openUrl(url);
+}
+
+} // namespace qev::kit

@@ -1,0 +1,40 @@
+#pragma once
+// Replaceable services the windows reach the outside world through: the
+// monotonic clock and sleeps, the folder dialog, the printer dialog and the
+// desktop's "open" of a file or link. Tests replace the members of seams().
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+
+class QPrinter;
+class QWidget;
+
+namespace qev::kit {
+
+struct Seams {
+    // Milliseconds on a monotonic clock (never jumps with the wall clock).
+    std::function<std::chrono::milliseconds()> now;
+    // Waits while windows keep repainting; no busy loop.
+    std::function<void(std::chrono::milliseconds)> sleep;
+    // Chosen folder, empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& start)> chooseFolder;
+    // Shows the print dialog for the printer; false when cancelled.
+    std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
+    // Hands a URL to the desktop (no shell command); false when nothing took it.
+    std::function<bool(const QUrl& url)> openUrl;
+};
+
+Seams& seams();
+void resetSeams(); // back to the real services
+
+std::chrono::milliseconds monotonicNow();
+void sleepFor(std::chrono::milliseconds span);
+QString chooseFolder(QWidget* parent, const QString& title, const QString& start = {});
+bool choosePrinter(QPrinter& printer, QWidget* parent);
+// "Open" of a local file with the desktop's program for its type.
+bool shellOpenFile(const QString& path);
+// "Open" of a link (mailto:, http:).
+bool shellOpenUrl(const QUrl& url);
+
+} // namespace qev::kit

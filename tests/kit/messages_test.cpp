@@ -1,0 +1,58 @@
+// The message-box service as tests script it: kinds, titles, texts, answers.
+#include "kit_fixture.h"
+#include "register/cp1252.h"
+
+using namespace qev::kit;
+using qev::BoxAnswer;
+using qev::BoxKind;
+
+TEST_F(KitTest, BoxesAreRecordedWithTheirFixedTitles)
+{
+    ScriptedBoxes boxes;
+    struct Case {
+        BoxKind kind;
+        QString title;
+        QString shownTitle;
+    };
+    const Case cases[] = {
+        {BoxKind::Information, {}, QStringLiteral("Informação")},
+        {BoxKind::Stop, {}, QStringLiteral("Interrompido")},
+        {BoxKind::Exclamation, {}, QStringLiteral("Alerta")},
+        {BoxKind::Question, {}, QString()},
+        {BoxKind::Information, QStringLiteral("Atenção"), QStringLiteral("Atenção")},
+        {BoxKind::Question, QStringLiteral("Confirmacao"), QStringLiteral("Confirmacao")},
+    };
+    for (const Case& c : cases)
+        MessageService::instance().show(c.kind, c.title, QStringLiteral("texto"));
+    ASSERT_EQ(boxes.shown().size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(boxes.shown()[i].kind, cases[i].kind) << i;
+        EXPECT_EQ(boxes.shown()[i].title, cases[i].shownTitle) << i;
+        EXPECT_EQ(boxes.shown()[i].text, QStringLiteral("texto")) << i;
+    }
+}
+
+TEST_F(KitTest, CoreSideTextsArriveAsCp1252)
+{
+    ScriptedBoxes boxes;
+    qev::MessageSink& sink = MessageService::instance();
+    sink.show(BoxKind::Stop, std::string(), qev::cp1252FromUtf8("Programa já está em execução\r\n€"));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Interrompido"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Programa já está em execução\r\n€"));
+}
+
+TEST_F(KitTest, QueuedAnswersAreGivenInOrder)
+{
+    ScriptedBoxes boxes;
+    boxes.answer(BoxAnswer::No);
+    boxes.answer(BoxAnswer::Yes);
+    boxes.answer(BoxAnswer::No); // taken by the information box, which can only say Ok
+    EXPECT_FALSE(askYesNo(QStringLiteral("a")));
+    EXPECT_TRUE(askYesNo(QStringLiteral("b")));
+    EXPECT_EQ(MessageService::instance().show(BoxKind::Information, QString(), QStringLiteral("c")),
+              BoxAnswer::Ok);
+    // Nothing queued: the default button, Yes.
+    EXPECT_TRUE(askYesNo(QStringLiteral("d")));
+    EXPECT_EQ(boxes.shown().size(), 4u);
+}
