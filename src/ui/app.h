@@ -24,6 +24,7 @@ struct Commands {
     std::function<void()> filter;       // Filtrar
     std::function<void()> orderChanged; // change of ordena
     std::function<void()> showRecord;   // SETAVAL: change of Grid_1's current row
+    std::function<void()> enterBrowse;  // browse mode: its controls and hot keys (start-up calls it)
 };
 
 struct App {
