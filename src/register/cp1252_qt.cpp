@@ -1,6 +1,6 @@
 #include "register/cp1252.h"
 
-#include <QList>
+#include <QByteArray>
 
 namespace qev {
 
@@ -15,21 +15,8 @@ QString toQString(std::string_view in)
 
 std::string fromQString(const QString& text, bool* ok)
 {
-    std::string out;
-    out.reserve(std::size_t(text.size()));
-    bool all = true;
-    for (char32_t cp : text.toUcs4()) {
-        unsigned char b;
-        if (unicodeToCp1252(cp, b)) {
-            out += char(b);
-        } else {
-            out += '?';
-            all = false;
-        }
-    }
-    if (ok)
-        *ok = all;
-    return out;
+    const QByteArray utf8 = text.toUtf8();
+    return cp1252FromUtf8(std::string_view(utf8.constData(), std::size_t(utf8.size())), ok);
 }
 
 } // namespace qev
