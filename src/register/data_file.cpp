@@ -1,7 +1,10 @@
 #include "register/data_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,7 @@ namespace qev {
 namespace {
 
 constexpr std::size_t kOfficeParen = 37; // the 38th character
+constexpr std::size_t kReadChunk = std::size_t(8) << 20;
 
 // Tabs become blanks up to the next column that is a multiple of three; the
 // soft line break 141 10 is dropped.
@@ -39,53 +43,59 @@ std::string expandLine(std::string_view raw)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Parses a value list into `rec`. `lineForm` stays true only while every
-// value is written exactly as the line form would write it.
-bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason)
+enum class Scan { Ok, NotLineForm, Error };
+
+// One pass over a value list. Build: appends the record's encoded form to
+// `buf` (and keeps going whatever the line's form). Check only: stops with
+// NotLineForm at the first value the line form would write differently, so
+// a list in line form, the usual case, becomes its record by one copy.
+template <bool Build>
+Scan scanValueList(std::string_view list, std::string& buf, int& count, std::string& reason)
 {
     const std::size_t n = list.size();
-    if (n == 0)
-        return true; // no value at all
-    std::string buf;
-    buf.reserve(n);
-    int count = 0;
+    count = 0;
     std::size_t i = 0;
     while (true) {
-        if (count > 0)
-            buf += ',';
+        if constexpr (Build) {
+            if (count > 0)
+                buf += ',';
+        }
         ++count;
         std::size_t start = i;
         while (i < n && list[i] == ' ')
             ++i;
-        if (i != start)
-            lineForm = false;
+        if (!Build && i != start)
+            return Scan::NotLineForm;
         if (i >= n || list[i] == ',') {
             // missing value
         } else if (list[i] == '\'') {
             const void* q = std::memchr(list.data() + i + 1, '\'', n - i - 1);
             if (!q) {
                 reason = "aspas nao fechadas no valor " + std::to_string(count);
-                return false;
+                return Scan::Error;
             }
             std::size_t close = std::size_t(static_cast<const char*>(q) - list.data());
             std::string_view text = list.substr(i + 1, close - i - 1);
-            if (lineForm && alltrim(text).size() != text.size())
-                lineForm = false;
-            buf += '\'';
-            buf += text;
-            buf += '\'';
+            if constexpr (Build) {
+                buf += '\'';
+                buf += text;
+                buf += '\'';
+            } else if (alltrim(text).size() != text.size()) {
+                return Scan::NotLineForm;
+            }
             i = close + 1;
         } else if (list.compare(i, 4, "NULL") == 0 && (i + 4 >= n || list[i + 4] == ',' || list[i + 4] == ' ')) {
+            if constexpr (!Build)
+                return Scan::NotLineForm;
             buf += "''";
-            lineForm = false;
             i += 4;
         } else {
             std::size_t b = i;
             bool negative = false;
             if (list[i] == '-' || list[i] == '+') {
                 negative = list[i] == '-';
-                if (list[i] == '+')
-                    lineForm = false;
+                if (!Build && list[i] == '+')
+                    return Scan::NotLineForm;
                 ++i;
             }
             std::size_t intStart = i;
@@ -99,13 +109,13 @@ bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::str
                 fracEnd = i;
                 if (fracEnd == fracStart) {
                     reason = "numero invalido no valor " + std::to_string(count);
-                    return false;
+                    return Scan::Error;
                 }
             }
             if (intEnd == intStart) {
                 reason = "valor invalido no valor " + std::to_string(count) + ": " +
                          std::string(list.substr(b, std::min<std::size_t>(20, n - b)));
-                return false;
+                return Scan::Error;
             }
             std::string_view ip = list.substr(intStart, intEnd - intStart);
             std::string_view fp = list.substr(fracStart, fracEnd - fracStart);
@@ -113,33 +123,59 @@ bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::str
             std::string_view intNorm = lead == std::string_view::npos ? std::string_view("0") : ip.substr(lead);
             bool zeroFrac = fp.find_first_not_of('0') == std::string_view::npos;
             bool zero = intNorm == "0" && zeroFrac;
-            if (negative && !zero)
-                buf += '-';
-            buf += intNorm;
-            if (fracEnd != fracStart) {
-                buf += '.';
-                buf += fp;
-            }
-            if (lineForm) {
+            if constexpr (Build) {
+                if (negative && !zero)
+                    buf += '-';
+                buf += intNorm;
+                if (fracEnd != fracStart) {
+                    buf += '.';
+                    buf += fp;
+                }
+            } else {
                 bool canonicalDigits = intNorm.size() == ip.size() && !(negative && zero);
                 bool canonicalScale = zeroFrac ? fp.empty() : fp.size() == 2;
                 if (!canonicalDigits || !canonicalScale)
-                    lineForm = false;
+                    return Scan::NotLineForm;
             }
         }
         start = i;
         while (i < n && list[i] == ' ')
             ++i;
-        if (i != start)
-            lineForm = false;
+        if (!Build && i != start)
+            return Scan::NotLineForm;
         if (i >= n)
             break;
         if (list[i] != ',') {
             reason = "caractere inesperado apos o valor " + std::to_string(count);
-            return false;
+            return Scan::Error;
         }
         ++i;
     }
+    return Scan::Ok;
+}
+
+// Parses a value list into `rec`. `lineForm` stays true only while every
+// value is written exactly as the line form would write it.
+bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason)
+{
+    if (list.empty())
+        return true; // no value at all
+    int count = 0;
+    std::string buf;
+    if (lineForm) {
+        Scan s = scanValueList<false>(list, buf, count, reason);
+        if (s == Scan::Error)
+            return false;
+        if (s == Scan::Ok) {
+            // In line form the encoded list is the list itself.
+            rec = Record::adoptEncoded(std::string(list), count);
+            return true;
+        }
+        lineForm = false;
+    }
+    buf.reserve(list.size());
+    if (scanValueList<true>(list, buf, count, reason) == Scan::Error)
+        return false;
     rec = Record::adoptEncoded(std::move(buf), count);
     return true;
 }
@@ -186,6 +222,17 @@ bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reaso
     while (!list.empty() && list.front() == ' ')
         list.remove_prefix(1);
     list = trimRight(list);
+    // The writer cannot put a NUL or a CR LF (which the soft line break's
+    // removal can make) back into a line; as a record such a line would
+    // block every later save, so it stays an unreadable line, kept as read.
+    if (list.find('\0') != std::string_view::npos) {
+        reason = "caractere nulo na linha";
+        return false;
+    }
+    if (list.find("\r\n") != std::string_view::npos) {
+        reason = "quebra de linha dentro da linha";
+        return false;
+    }
 
     bool lineForm = line.size() == rawLine.size() && list.size() == line.size();
     Record rec;
@@ -205,27 +252,120 @@ bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reaso
     return true;
 }
 
-LoadResult parseDataFile(std::string_view bytes)
+namespace {
+
+// The lines of one stretch of the file, numbered from 1 within it.
+struct LineBlock {
+    std::vector<ParsedLine> records;
+    std::vector<UnreadableLine> unreadable;
+    std::size_t lines = 0;
+};
+
+// Lines end at every CR LF; a last piece without one is a line too.
+void parseLines(std::string_view text, LineBlock& out)
 {
-    LoadResult result;
-    result.status = LoadResult::Status::Loaded;
-    if (!bytes.empty() && bytes.back() == 26)
-        bytes.remove_suffix(1);
-    std::size_t lineNo = 0, pos = 0;
-    while (pos < bytes.size()) {
-        std::size_t end = bytes.find("\r\n", pos);
-        std::string_view raw = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        ++lineNo;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
+        ++out.lines;
         ParsedLine parsed;
         std::string reason;
         if (parseDataLine(raw, parsed, reason))
-            result.records.push_back(std::move(parsed));
+            out.records.push_back(std::move(parsed));
         else
-            result.unreadable.push_back({lineNo, std::string(raw), reason.empty() ? "linha vazia" : reason});
+            out.unreadable.push_back({out.lines, std::string(raw), reason.empty() ? "linha vazia" : reason});
         if (end == std::string_view::npos)
             break;
         pos = end + 2;
     }
+}
+
+// Appends the lines of the file, stretch by stretch in file order, to a
+// load. A big stretch is cut at CR LF pairs and its parts parsed on
+// several threads; every CR LF ends a line, so the cuts change nothing and
+// the records keep the file's order.
+class LineSink {
+public:
+    explicit LineSink(LoadResult& result) : result_(result) {}
+
+    void add(std::string_view text)
+    {
+        constexpr std::size_t kMinPart = std::size_t(1) << 18;
+        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+        const std::size_t parts = std::min<std::size_t>({cores, 8, std::max<std::size_t>(1, text.size() / kMinPart)});
+        if (parts == 1) {
+            LineBlock block;
+            parseLines(text, block);
+            append(block);
+            return;
+        }
+        std::vector<std::string_view> pieces;
+        std::size_t from = 0;
+        for (std::size_t i = 1; i < parts && from < text.size(); ++i) {
+            std::size_t cut = text.find("\r\n", std::max(from, text.size() * i / parts));
+            cut = cut == std::string_view::npos ? text.size() : cut + 2;
+            pieces.push_back(text.substr(from, cut - from));
+            from = cut;
+        }
+        pieces.push_back(text.substr(from));
+
+        std::vector<LineBlock> blocks(pieces.size());
+        std::vector<std::exception_ptr> errors(pieces.size());
+        auto work = [&](std::size_t i) {
+            try {
+                parseLines(pieces[i], blocks[i]);
+            } catch (...) {
+                errors[i] = std::current_exception();
+            }
+        };
+        std::vector<std::thread> threads;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            threads.emplace_back(work, i);
+        work(0);
+        for (std::thread& t : threads)
+            t.join();
+        for (const std::exception_ptr& e : errors)
+            if (e)
+                std::rethrow_exception(e);
+        for (LineBlock& b : blocks)
+            append(b);
+    }
+
+private:
+    void append(LineBlock& block)
+    {
+        if (result_.records.empty())
+            result_.records = std::move(block.records);
+        else
+            result_.records.insert(result_.records.end(), std::make_move_iterator(block.records.begin()),
+                                   std::make_move_iterator(block.records.end()));
+        for (UnreadableLine& u : block.unreadable) {
+            u.lineNumber += lines_;
+            result_.unreadable.push_back(std::move(u));
+        }
+        lines_ += block.lines;
+    }
+
+    LoadResult& result_;
+    std::size_t lines_ = 0;
+};
+
+// A Ctrl-Z as the file's last byte is no part of it.
+std::string_view withoutEndMark(std::string_view bytes)
+{
+    if (!bytes.empty() && bytes.back() == 26)
+        bytes.remove_suffix(1);
+    return bytes;
+}
+
+} // namespace
+
+LoadResult parseDataFile(std::string_view bytes)
+{
+    LoadResult result;
+    result.status = LoadResult::Status::Loaded;
+    LineSink(result).add(withoutEndMark(bytes));
     return result;
 }
 
@@ -249,11 +389,46 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
         }
         return report(errno);
     }
-    std::string bytes;
-    int err = 0;
-    if (!readWholeFile(path, bytes, err))
-        return report(err);
-    return parseDataFile(bytes);
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return report(errno);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return report(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    }
+
+    // Read in chunks and parse the whole lines of each: the file's bytes are
+    // never all held at once, which halves the memory a big register needs.
+    LoadResult result;
+    result.status = LoadResult::Status::Loaded;
+    LineSink lines(result);
+    std::string buf(std::min<std::size_t>(kReadChunk, std::size_t(st.st_size) + 1), '\0');
+    std::size_t have = 0;
+    while (true) {
+        if (have == buf.size())
+            buf.resize(buf.size() * 2); // a line longer than the chunk
+        ssize_t n = ::read(fd, buf.data() + have, buf.size() - have);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            ::close(fd);
+            return report(err);
+        }
+        if (n == 0)
+            break;
+        have += std::size_t(n);
+        std::size_t last = std::string_view(buf.data(), have).rfind("\r\n");
+        if (last == std::string_view::npos)
+            continue;
+        std::size_t cut = last + 2;
+        lines.add(std::string_view(buf.data(), cut));
+        std::memmove(buf.data(), buf.data() + cut, have - cut);
+        have -= cut;
+    }
+    ::close(fd);
+    lines.add(withoutEndMark(std::string_view(buf.data(), have)));
+    return result;
 }
 
 std::string LTOCSQL(bool value) { return value ? "1" : "0"; }
@@ -287,28 +462,40 @@ std::string ANYTOCHAR(const Value& value)
 
 std::string lineForm(const Record& record)
 {
+    // One pass over the encoded list; numbers already written as the line
+    // form writes them (nearly all) are copied without parsing.
+    const std::string& enc = record.encoded();
+    const char* data = enc.data();
+    const std::size_t n = enc.size();
+    const int count = std::min(record.size(), kRecordValues);
     std::string out;
-    out.reserve(record.encoded().size() + 16);
-    int count = std::min(record.size(), kRecordValues);
-    const auto values = record.rawValues();
+    out.reserve(n + 16);
+    std::size_t start = 0;
     for (int pos = 1; pos <= kRecordValues; ++pos) {
         if (pos > 1)
             out += ',';
         if (pos > count)
             continue; // missing
-        switch (record.kind(pos)) {
-        case ValueKind::Text:
+        std::size_t end;
+        if (start < n && data[start] == '\'') {
+            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
+            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
             out += '\'';
-            out += alltrim(values[std::size_t(pos - 1)]);
+            out += alltrim(std::string_view(data + start + 1, end - start - 2));
             out += '\'';
-            break;
-        case ValueKind::Number:
-            if (auto d = Decimal::parse(values[std::size_t(pos - 1)]))
+        } else {
+            const void* c = std::memchr(data + start, ',', n - start);
+            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
+            std::string_view v(data + start, end - start);
+            if (v.empty()) {
+                // missing
+            } else if (isCanonicalNumberText(v)) {
+                out += v;
+            } else if (auto d = Decimal::parse(v)) {
                 out += numberForLine(*d);
-            break;
-        default:
-            break;
+            }
         }
+        start = end + 1;
     }
     return out;
 }
@@ -319,6 +506,36 @@ std::string dataFileWriteBlockedMessage()
                           "Para não perder os dados dele, nada será gravado nesta execução.");
 }
 
+bool dataFileBytes(const Register& reg, const std::function<void(std::string_view)>& out)
+{
+    bool first = true;
+    bool closeFile = false;
+    auto put = [&](std::string_view line) {
+        if (!first)
+            out("\r\n");
+        first = false;
+        out(line);
+        // The reader drops a Ctrl-Z that ends the file and reads no line
+        // after a final CR LF: a kept line that is empty or ends in Ctrl-Z
+        // survives only when one more CR LF closes the file.
+        closeFile = line.empty() || line.back() == 26;
+    };
+    for (std::size_t i = 0; i < reg.size(); ++i) {
+        std::string_view line = alltrim(reg.line(i));
+        // The format has no escape: a line break or NUL inside a text would
+        // split or cut the line, so such a line is never written. (Quotes
+        // cannot reach a record; the form refuses them at input.)
+        if (line.find('\0') != std::string_view::npos || line.find("\r\n") != std::string_view::npos)
+            return false;
+        put(line);
+    }
+    for (const UnreadableLine& u : reg.unreadable())
+        put(u.raw);
+    if (closeFile)
+        out("\r\n");
+    return true;
+}
+
 bool writeDataFile(const std::string& path, const Register& reg, MessageSink& sink, const WriteOptions& options)
 {
     if (reg.writeBlocked()) {
@@ -326,26 +543,8 @@ bool writeDataFile(const std::string& path, const Register& reg, MessageSink& si
         return false;
     }
     AtomicFileWriter writer(path, options.sync);
-    bool first = true;
-    auto put = [&](std::string_view line) {
-        if (!first)
-            writer.write("\r\n");
-        first = false;
-        writer.write(line);
-    };
-    for (std::size_t i = 0; i < reg.size(); ++i) {
-        std::string_view line = alltrim(reg.line(i));
-        // The format has no escape: a line break or NUL inside a text would
-        // split or cut the line, so such a line is never written. (Quotes
-        // cannot reach a record; the form refuses them at input.)
-        if (line.find('\0') != std::string_view::npos || line.find("\r\n") != std::string_view::npos) {
-            writer.fail(EINVAL);
-            break;
-        }
-        put(line);
-    }
-    for (const UnreadableLine& u : reg.unreadable())
-        put(u.raw);
+    if (!dataFileBytes(reg, [&](std::string_view bytes) { writer.write(bytes); }))
+        writer.fail(EINVAL);
     if (!writer.commit()) {
         sink.show(BoxKind::Information, "", "Erro na criacao do arquivo Temporario");
         return false;

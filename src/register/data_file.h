@@ -2,6 +2,7 @@
 // The register data file QEVCLI.dat: CP1252 lines separated by CR LF, one
 // employee per line as a literal value list, optionally wrapped in the
 // office's statement head. Read whole, written whole and atomically.
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,12 @@ std::string NTO2(const Decimal& number);
 struct WriteOptions {
     bool sync = true; // fsync file and folder before reporting success
 };
+
+// The bytes writeDataFile writes, handed to `out` piece by piece in order:
+// the stored lines trimmed, then the unreadable lines kept from the load,
+// joined by CR LF. false as soon as a stored line holds NUL or CR LF (the
+// format cannot hold it); nothing of the register is then written.
+bool dataFileBytes(const Register& reg, const std::function<void(std::string_view)>& out);
 
 // Writes every stored line of the register (and the unreadable lines kept
 // from the load, after them) atomically. On failure the file on disk is

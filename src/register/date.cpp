@@ -95,12 +95,16 @@ std::string DTOSQL(const Date& date)
 
 std::string DATA_SQL_NOR(std::string_view t)
 {
-    auto part = [&](std::size_t from, std::size_t len) {
-        std::string p(slice(t, from, len));
-        p.resize(len, ' ');
-        return p;
+    // Characters 9-10, 6-7 and 1-4 by position, blanks where the text is short.
+    std::string out = "  /  /    ";
+    auto put = [&](std::size_t to, std::size_t from, std::size_t len) {
+        for (std::size_t k = 0; k < len && from + k < t.size(); ++k)
+            out[to + k] = t[from + k];
     };
-    return part(8, 2) + "/" + part(5, 2) + "/" + part(0, 4);
+    put(0, 8, 2);
+    put(3, 5, 2);
+    put(6, 0, 4);
+    return out;
 }
 
 Date DATA_SQL_NOR_DATE(std::string_view t)

@@ -93,12 +93,24 @@ std::vector<std::string_view> Record::rawValues() const
 
 bool isCanonicalNumberText(std::string_view d)
 {
-    // The line form writes a whole number as its digits and any other with
-    // exactly two decimals.
-    auto parsed = Decimal::parse(d);
-    if (!parsed)
+    // The line form writes a whole number as its digits (no leading zeros,
+    // no "-0") and any other with exactly two decimals. Checked on the
+    // characters: this runs for every number of every record at load.
+    std::size_t i = 0;
+    const bool negative = !d.empty() && d[0] == '-';
+    if (negative)
+        ++i;
+    const std::size_t intStart = i;
+    while (i < d.size() && d[i] >= '0' && d[i] <= '9')
+        ++i;
+    const std::size_t intLen = i - intStart;
+    if (intLen == 0 || (intLen > 1 && d[intStart] == '0'))
         return false;
-    return parsed->text() == d && (parsed->isWhole() ? parsed->scale() == 0 : parsed->scale() == 2);
+    if (i == d.size())
+        return !(negative && intLen == 1 && d[intStart] == '0');
+    // Two decimals, not both zero (that number is whole).
+    return d.size() - i == 3 && d[i] == '.' && d[i + 1] >= '0' && d[i + 1] <= '9' && d[i + 2] >= '0' &&
+           d[i + 2] <= '9' && !(d[i + 1] == '0' && d[i + 2] == '0');
 }
 
 bool Record::isLineForm() const

@@ -50,11 +50,38 @@ void Register::rebuildLines()
 
 void Register::reorder(const std::vector<std::size_t>& order)
 {
-    std::vector<Entry> next;
-    next.reserve(entries_.size());
-    for (std::size_t from : order)
-        next.push_back(std::move(entries_[from]));
-    entries_ = std::move(next);
+    const std::size_t n = entries_.size();
+    std::vector<bool> seen(n);
+    bool permutation = order.size() == n;
+    for (std::size_t i = 0; permutation && i < n; ++i) {
+        permutation = order[i] < n && !seen[order[i]];
+        if (permutation)
+            seen[order[i]] = true;
+    }
+    if (!permutation) {
+        std::vector<Entry> next;
+        next.reserve(order.size());
+        for (std::size_t from : order)
+            next.push_back(entries_[from]);
+        entries_ = std::move(next);
+        return;
+    }
+    // In place, cycle by cycle: no second copy of a big register.
+    std::vector<bool>& done = seen;
+    done.assign(n, false);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (done[i])
+            continue;
+        Entry held = std::move(entries_[i]);
+        std::size_t j = i;
+        while (order[j] != i) {
+            entries_[j] = std::move(entries_[order[j]]);
+            done[j] = true;
+            j = order[j];
+        }
+        entries_[j] = std::move(held);
+        done[j] = true;
+    }
 }
 
 long Register::findByCode(std::string_view code) const

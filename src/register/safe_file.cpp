@@ -38,16 +38,17 @@ bool readWholeFile(const std::string& path, std::string& out, int& error)
         ::close(fd);
         return false;
     }
+    // Read up to the size fstat gave, then probe for bytes appended since;
+    // growing only then keeps a 100 MB file from being copied again.
     out.clear();
-    out.reserve(std::size_t(st.st_size));
-    char buf[1 << 16];
-    std::size_t want = std::size_t(st.st_size);
-    out.resize(want);
+    out.resize(std::size_t(st.st_size));
     std::size_t got = 0;
     while (true) {
-        if (got == out.size())
-            out.resize(out.size() + sizeof buf);
-        ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+        char probe[1 << 12];
+        const bool full = got == out.size();
+        char* into = full ? probe : out.data() + got;
+        std::size_t room = full ? sizeof probe : out.size() - got;
+        ssize_t n = ::read(fd, into, room);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -57,6 +58,8 @@ bool readWholeFile(const std::string& path, std::string& out, int& error)
         }
         if (n == 0)
             break;
+        if (full)
+            out.append(probe, std::size_t(n));
         got += std::size_t(n);
     }
     out.resize(got);

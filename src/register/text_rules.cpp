@@ -83,6 +83,15 @@ std::string sortKey(std::string_view text)
     return out;
 }
 
+void appendUpperSortKey(std::string& out, std::string_view text)
+{
+    const bool cp850 = gRules == TextRuleSet::Cp850;
+    const auto& upper = cp850 ? tables().upperCp850 : tables().upperPlain;
+    const auto& weight = cp850 ? tables().weightCp850 : tables().weightPlain;
+    for (char c : text)
+        out += char(weight[upper[static_cast<unsigned char>(c)]]);
+}
+
 int compareTexts(std::string_view a, std::string_view b)
 {
     return sortKey(a).compare(sortKey(b));

@@ -22,6 +22,8 @@ void selectCp850TextRules();
 std::string upperText(std::string_view text);
 // A key whose plain byte order is the order of the rules in force.
 std::string sortKey(std::string_view text);
+// sortKey(upperText(text)) in one pass, for sorting many names.
+void appendUpperSortKey(std::string& out, std::string_view text);
 // <0, 0, >0 by the rules in force.
 int compareTexts(std::string_view a, std::string_view b);
 

@@ -25,6 +25,7 @@ struct Commands {
     std::function<void()> orderChanged; // change of ordena
     std::function<void()> showRecord;   // SETAVAL: change of Grid_1's current row
     std::function<void()> enterBrowse;  // browse mode: its controls and hot keys (start-up calls it)
+    std::function<void()> defineRecordForm; // the inputs on Tab1's pages, while Form_Main is defined
 };
 
 struct App {

@@ -1,0 +1,20 @@
+#pragma once
+// Realistic registers for the benchmarks: employees with Brazilian names,
+// addresses, documents with correct check digits, dates and money values,
+// every value of the kind the record table gives. As the program leaves
+// QEVCLI.dat after a save: nearly every line in line form, and the employees
+// changed since the last rebuild of the lines (about one in fifty) as the
+// save text (blanks around numbers, untrimmed empty dates).
+#include <cstdint>
+#include <string>
+
+namespace qev::bench {
+
+// One employee line (without CR LF); `code` is its record code.
+std::string generatedLine(std::uint64_t seed, long code, bool saveText);
+
+// `count` employees in file order, joined by CR LF, no CR LF after the last.
+// `saveTextPercent` of them as save texts.
+std::string generatedRegister(long count, int saveTextPercent = 2, std::uint64_t seed = 20240601);
+
+} // namespace qev::bench

@@ -1,0 +1,110 @@
+// Installing failure reporting for the whole program.
+#include "failure/window/failure_reporting.h"
+
+#include "failure/window/error_show.h"
+#include "kit/dispatch.h"
+#include "kit/message_box.h"
+#include "kit/types.h"
+#include "register/cp1252.h"
+
+#include <cstdio>
+
+namespace qev {
+
+namespace {
+
+// The kit's boxes once there is an application to show them; before that
+// (a failure while the program is still setting up) the text goes to stderr.
+class StartupAwareSink final : public MessageSink {
+public:
+    BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override
+    {
+        if (qobject_cast<QApplication*>(QCoreApplication::instance()))
+            return kit::MessageService::instance().show(kind, title, text);
+        std::fprintf(stderr, "%s\n%s\n", utf8FromCp1252(title).c_str(), utf8FromCp1252(text).c_str());
+        std::fflush(stderr);
+        return kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok;
+    }
+};
+
+struct Reporting {
+    SystemEnvironment environment;
+    StartupAwareSink sink;
+    ErrorHandler handler{environment, sink};
+    ErrorShowWindow window{handler};
+};
+
+// Lives until the process ends; never destroyed, so no widget is deleted
+// after the application object.
+Reporting* g_reporting = nullptr;
+
+// What a window kit misuse report looks like to the handler.
+ERROR kitMisuse(const kit::KitError& error)
+{
+    ERROR e;
+    e.SEVERITY = 3;
+    e.GENCODE = 0;
+    e.SUBSYSTEM = std::string("KIT");
+    e.SUBCODE = 0L;
+    e.DESCRIPTION = cp1252FromUtf8(error.what());
+    return e;
+}
+
+} // namespace
+
+ErrorHandler& installFailureReporting()
+{
+    if (g_reporting)
+        return g_reporting->handler;
+    g_reporting = new Reporting;
+    ErrorHandler& handler = g_reporting->handler;
+    ERRORSYS(handler);
+    handler.SETERRORLOGFILE("");
+    handler.setFailureWindow(&g_reporting->window);
+    kit::setErrorHandler(handleEscapedException);
+    return handler;
+}
+
+void handleEscapedException(std::exception_ptr error)
+{
+    ErrorHandler& handler = installFailureReporting();
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const kit::KitError& misuse) {
+        handler.report(kitMisuse(misuse));
+        return;
+    } catch (...) {
+    }
+    handler.raise(failureFromException(error));
+}
+
+FailureAwareApplication::FailureAwareApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installFailureReporting();
+}
+
+bool FailureAwareApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        handleEscapedException(std::current_exception());
+        return false;
+    }
+}
+
+void markMainWindowActivated()
+{
+    installFailureReporting().setMainWindowActivated(true);
+}
+
+void reportUnreadableLines(const std::string& dataFilePath, const std::vector<UnreadableLine>& lines)
+{
+    ErrorHandler& handler = installFailureReporting();
+    const std::string file = cp1252FromUtf8(dataFilePath);
+    for (const UnreadableLine& line : lines)
+        handler.reportUnreadableLine(file, long(line.lineNumber), line.reason);
+}
+
+} // namespace qev

@@ -1,0 +1,365 @@
+// The main window Form_Main.
+#include "ui/main_window.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "kit/kit.h"
+#include "register/cp1252.h"
+#include "ui/app.h"
+#include "ui/pictures.h"
+
+namespace qev::ui {
+
+namespace {
+
+const QString kMain = QStringLiteral("Form_Main");
+constexpr kit::Rgb kWindowBack{248, 239, 202};
+constexpr kit::Rgb kWhite{255, 255, 255};
+
+// Rebar geometry: two bands side by side, each with its gripper.
+constexpr int kRebarHeight = 84;
+constexpr int kGripper = 12;
+constexpr int kBand2 = 636;
+
+bool quietGrid = false;
+
+// Commands look up their slot when they run, so slots bound after the
+// window was defined still act. Each shares its guard, by name, with the
+// hot key that starts the same routine.
+kit::Command command(const QString& name, std::function<void()> Commands::*slot)
+{
+    return kit::Command(name, [slot] { run(app().commands.*slot); });
+}
+
+kit::Command reportCommand(int which)
+{
+    return kit::Command(QStringLiteral("RELAQEVCLI"), [which] {
+        if (app().commands.report)
+            app().commands.report(which);
+    });
+}
+
+// The band behind the toolbars, drawn like the common-controls rebar.
+class Rebar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(255, 253, 244));
+        g.setColorAt(0.55, QColor(248, 240, 212));
+        g.setColorAt(1, QColor(232, 220, 180));
+        p.fillRect(rect(), g);
+        p.setPen(QColor(255, 255, 255));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(QColor(182, 168, 120));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+        for (int x : {0, kBand2}) {
+            if (x > 0) {
+                p.setPen(QColor(182, 168, 120));
+                p.drawLine(x - 2, 3, x - 2, height() - 4);
+                p.setPen(Qt::white);
+                p.drawLine(x - 1, 3, x - 1, height() - 4);
+            }
+            // Gripper: a column of raised dots.
+            for (int y = 8; y < height() - 8; y += 4) {
+                p.fillRect(x + 5, y + 1, 2, 2, QColor(255, 255, 255));
+                p.fillRect(x + 4, y, 2, 2, QColor(160, 146, 100));
+            }
+        }
+    }
+};
+
+QString toolBarSheet()
+{
+    return QStringLiteral(
+        "QToolBar { background: transparent; border: none; spacing: 0px; padding: 0px; }"
+        "QToolBar::separator { width: 0px; image: none; background: transparent;"
+        "  border-left: 1px solid #b6a878; border-right: 1px solid #ffffff; margin: 6px 4px; }"
+        "QToolButton { border: 1px solid transparent; border-radius: 3px; padding: 0px;"
+        "  color: #000000; background: transparent; }"
+        "QToolButton:hover { border-color: #c2a55a;"
+        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf2, stop:1 #fbe3a0); }"
+        "QToolButton:pressed, QToolButton:open { border-color: #a07f2c;"
+        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6d77e, stop:1 #fbeac0); }"
+        "QToolButton:disabled { color: #9a9a9a; }");
+}
+
+void defineToolBars(kit::Window& w)
+{
+    auto* rebar = new Rebar(&w);
+    rebar->setObjectName(QStringLiteral("ReBar_1"));
+    rebar->setGeometry(0, 0, 967, kRebarHeight);
+    rebar->lower();
+
+    kit::ToolBarStyle style1;
+    style1.buttonWidth = 86;
+    style1.buttonHeight = 74;
+    style1.iconSize = 54;
+    style1.font = {QStringLiteral("Arial"), 8};
+    // Seven buttons and the separator after "F5 - Pesquisar".
+    QToolBar* bar1 = w.toolBar(QStringLiteral("ToolBar_1"), {kGripper, 4, 7 * 86 + 12, 76}, style1);
+    bar1->setStyleSheet(toolBarSheet());
+    bar1->setIconSize(QSize(style1.iconSize, style1.iconSize)); // buttons in a toolbar draw at its size
+    const QString img = QStringLiteral(":/img/%1.png");
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonNew"), QStringLiteral("F2 - Incluir"),
+                 img.arg(QStringLiteral("QEVCLI_INC")), command(QStringLiteral("BUTTONNEWCLICK"), &Commands::newRecord));
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonEdit"), QStringLiteral("F3 - Alterar"),
+                 img.arg(QStringLiteral("QEVCLI_ALT")), command(QStringLiteral("BROWSEEDIT"), &Commands::editRecord));
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonDelete"), QStringLiteral("F4 - Excluir"),
+                 img.arg(QStringLiteral("QEVCLI_EXC")),
+                 command(QStringLiteral("BUTTONDELETECLICK"), &Commands::deleteRecord));
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonPesq"), QStringLiteral("F5 - Pesquisar"),
+                 img.arg(QStringLiteral("QEVCLI_PES")), command(QStringLiteral("PESQUISANOME"), &Commands::search),
+                 true);
+    // No action of its own: a click opens the menu.
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("Buttonrela"), QStringLiteral("F6 - Relatório"),
+                 img.arg(QStringLiteral("QEVCLI_IMP")));
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonSave"), QStringLiteral("F7 - Gravar"),
+                 img.arg(QStringLiteral("QEVCLI_SAV")), command(QStringLiteral("BUTTONSAVECLICK"), &Commands::save));
+    w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonCancel"), QStringLiteral("F9 - Abandonar"),
+                 img.arg(QStringLiteral("QEVCLI_ABA")),
+                 command(QStringLiteral("BUTTONCANCELCLICK"), &Commands::cancel));
+
+    w.menuItem(QStringLiteral("Buttonrela"), QStringLiteral("MenuListagem"), QStringLiteral("Listagem de Empregados"),
+               reportCommand(2));
+    w.menuItem(QStringLiteral("Buttonrela"), QStringLiteral("MenuFicha"),
+               QStringLiteral("Ficha completa do empregado atual"), reportCommand(1));
+    w.menuSeparator(QStringLiteral("Buttonrela"));
+    w.menuItem(QStringLiteral("Buttonrela"), QStringLiteral("MenuSair"), QStringLiteral("&Sair"));
+
+    kit::ToolBarStyle style2;
+    style2.buttonWidth = 97;
+    style2.buttonHeight = 68;
+    style2.iconSize = 48;
+    style2.font = {QStringLiteral("Arial"), 8};
+    QToolBar* bar2 = w.toolBar(QStringLiteral("ToolBar_2"), {kBand2 + kGripper, 7, 3 * 97, 70}, style2);
+    bar2->setStyleSheet(toolBarSheet());
+    bar2->setIconSize(QSize(style2.iconSize, style2.iconSize));
+    w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonconf"), QStringLiteral("Configuração"),
+                 img.arg(QStringLiteral("QEVCLI_CFG")), command(QStringLiteral("CONFIGURA"), &Commands::settings));
+    w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttongera"), QStringLiteral("F8 - Gerar/Enviar"),
+                 img.arg(QStringLiteral("QEVCLI_GER")), command(QStringLiteral("BUTTONGERACLICK"), &Commands::remittance));
+    w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonsair"), QStringLiteral("F10 - Sair"),
+                 img.arg(QStringLiteral("QEVCLI_SAI")), command(QStringLiteral("SAIRGERAL"), &Commands::exit));
+
+    // The toolbars' style sheet keeps their font from the buttons: give it
+    // to each button.
+    for (QToolBar* bar : {bar1, bar2})
+        for (QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
+            b->setFont(bar->font());
+}
+
+int numericValue(const std::string& text)
+{
+    // VAL(): the leading digits after blanks; anything else is 0.
+    std::size_t i = text.find_first_not_of(' ');
+    int n = 0;
+    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        n = n * 10 + (text[i] - '0');
+    return n;
+}
+
+void defineBar(kit::Window& w, const ProgramState& st)
+{
+    const int LINBZ = 90;
+    kit::Look boxed;
+    boxed.border = true;
+    boxed.back = kWhite;
+    boxed.font = {QStringLiteral("Arial"), 10};
+    w.label(QStringLiteral("ordena1"), {5, LINBZ, 100, 25}, QStringLiteral(" Classificar por"), boxed);
+
+    kit::Look list;
+    list.font = {QStringLiteral("Arial"), 10};
+    w.comboBox(QStringLiteral("ordena"), {106, LINBZ, 80, 255},
+               {QStringLiteral("Nome"), QStringLiteral("Admisao")}, list);
+    w.set(QStringLiteral("ordena"), kit::Prop::Value, numericValue(st.ORDEM_ATUAL));
+    w.onChange(QStringLiteral("ordena"), command(QStringLiteral("ORDENA"), &Commands::orderChanged));
+
+    kit::Look small = boxed;
+    small.font = {QStringLiteral("Arial"), 7};
+    w.label(QStringLiteral("Filtroatu"), {188, LINBZ, 53, 25}, QStringLiteral(" Filtro atual:"), small);
+    w.label(QStringLiteral("Filtro_LT"), {242, LINBZ, 86, 25}, QStringLiteral(" ") + toQString(st.FILTRO_ATUAL_LITERAL),
+            small);
+
+    QPushButton* filtrar = w.button(QStringLiteral("Filtrar"), {333, LINBZ, 73, 25}, QStringLiteral("Filtrar"), {},
+                                    {}, true);
+    // Drawn by the program, not the theme: a flat face lit under the mouse.
+    filtrar->setAttribute(Qt::WA_Hover);
+    filtrar->setStyleSheet(QStringLiteral(
+        "QPushButton { border: 1px solid #8c8c8c; background: #f8efca; color: #000000; }"
+        "QPushButton:hover { border-color: #0a246a; background: #ffffff; color: #0a246a; }"
+        "QPushButton:pressed { border-color: #0a246a; background: #d3daed; }"
+        "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
+    w.onClick(QStringLiteral("Filtrar"), command(QStringLiteral("FILTRAR"), &Commands::filter));
+
+    kit::Look box;
+    box.border = true;
+    box.back = kWhite;
+    w.label(QStringLiteral("Envolve"), {410, LINBZ, 408, 25}, QString(), box);
+    w.onClick(QStringLiteral("Envolve"), command(QStringLiteral("CONFIGURA"), &Commands::settings));
+    kit::Look through;
+    through.font = {QStringLiteral("Arial"), 10};
+    through.transparent = true;
+    through.clickThrough = true;
+    w.label(QStringLiteral("USU"), {418, LINBZ + 2, 418, 20}, usuText(st.EMPRESA_NOME, st.EMPRESA_NAOC), through);
+
+    kit::Look count = boxed;
+    count.font = {QStringLiteral("Arial"), 8};
+    w.label(QStringLiteral("Totcad"), {823, LINBZ, 128, 25},
+            QStringLiteral(" Qtd. Cadastrados: %1").arg(qulonglong(st.TOTALCAD)), count);
+
+    kit::Look footer;
+    footer.font = {QStringLiteral("Arial"), 8};
+    footer.transparent = true;
+    footer.align = Qt::AlignCenter;
+    const int LARBX = 913;
+    w.label(QStringLiteral("Endereco"), {5, 600, LARBX, 15},
+            QStringLiteral("Morvanel - QEV Módulo Cliente - dúvidas e suporte com o escritório de contabilidade "
+                           "que atende a sua empresa"),
+            footer);
+}
+
+void defineGrid(kit::Window& w, const ProgramState& st)
+{
+    auto* model = new GridModel();
+    model->setRows(st.MAT_EMPREGA);
+    app().GRID_1 = model;
+
+    kit::GridStyle style;
+    style.font = {QStringLiteral("Arial"), 10};
+    style.text = {0, 0, 128};
+    style.background = {240, 240, 240};
+    style.headText = {0, 0, 0};
+    style.headBack = {211, 218, 237};
+    style.lines = {0, 0, 0};
+    style.rowExtra = 3;
+    style.headExtra = 7;
+    style.scrollBars = false;
+    style.columnWidths = {0, 293, 88, 0};
+    QTableView* grid = w.grid(QStringLiteral("Grid_1"), {5, 121, st.LARGRI, st.AUTUGRI}, model, style);
+    grid->setStyleSheet(grid->styleSheet()
+                        + QStringLiteral("QTableView { selection-background-color: #0a246a;"
+                                         " selection-color: #ffffff; }"));
+    w.onChange(QStringLiteral("Grid_1"), kit::Command([] {
+                   if (!quietGrid)
+                       run(app().commands.showRecord);
+               }));
+}
+
+void defineTabs(kit::Window& w, const ProgramState& st)
+{
+    kit::Look look;
+    look.font = {QStringLiteral("Arial"), 8};
+    QTabWidget* tab = w.tab(QStringLiteral("Tab1"), {410, 121, st.LARTAB, st.AUTUTAB},
+          {QStringLiteral(" IDENTIFICAÇÃO "), QStringLiteral("DOCUMENTAÇÃO "), QStringLiteral("DADOS FUNCIONAIS"),
+           QStringLiteral("DEPENDENTES "), QStringLiteral("DOCUMENTOS ANEXADOS")},
+          look);
+    // Compact tabs, so the five captions fit the control's width.
+    tab->tabBar()->setUsesScrollButtons(false);
+    tab->tabBar()->setElideMode(Qt::ElideNone);
+    QFont narrow = tab->tabBar()->font();
+    narrow.setStretch(95);
+    tab->tabBar()->setFont(narrow);
+    tab->setStyleSheet(QStringLiteral(
+        "QTabBar::tab { padding: 3px 3px 4px 3px; margin-right: -1px; color: #000000;"
+        "  border: 1px solid #919b9c; border-bottom: none; border-top-left-radius: 3px;"
+        "  border-top-right-radius: 3px;"
+        "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #ffffff, stop:1 #ece6cc); }"
+        "QTabBar::tab:!selected { margin-top: 2px; }"
+        "QTabBar::tab:selected { background: #fcfcfe; border-top: 2px solid #e68b2c; }"
+        "QTabBar::tab:hover:!selected { border-top: 2px solid #f7c35a; }"
+        "QTabWidget::pane { border: 1px solid #919b9c; top: -1px; background: #fcfcfe; }"));
+    struct Page {
+        int row, width, height;
+    };
+    const Page pages[] = {{30, 424, 409}, {31, 424, 409}, {31, 424, 409}, {31, 520, 427}, {31, 520, 427}};
+    kit::Look picture;
+    picture.clickThrough = true;
+    for (int i = 0; i < 5; ++i) {
+        auto scope = w.onPage(QStringLiteral("Tab1"), i + 1);
+        w.picture(QStringLiteral("FundoGet%1").arg(i + 1), {10, pages[i].row, pages[i].width, pages[i].height},
+                  QStringLiteral(":/img/Fundo_get_%1.png").arg(i + 1), true, picture);
+    }
+    w.set(QStringLiteral("Tab1"), kit::Prop::Value, 1);
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128})
+        icon.addFile(QStringLiteral(":/img/AMAIN_%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+QString usuText(const std::string& empresaNome, const std::string& notConfigured)
+{
+    const bool blank = empresaNome.find_first_not_of(' ') == std::string::npos;
+    return QStringLiteral("Usuário : ") + toQString(blank ? notConfigured : empresaNome);
+}
+
+kit::Window* defineMainWindow()
+{
+    loadPictures();
+    const ProgramState& st = app().state;
+    kit::WindowDef def;
+    def.at = {0, 0, st.LARJAN, st.ALTJAN};
+    def.caption = toQString(st.TITJAN);
+    def.background = kWindowBack;
+    def.minimizeBox = true;
+    def.maximizeBox = false;
+    def.resizable = false;
+    def.topMost = false;
+    kit::Window* w = kit::defineWindow(kMain, def);
+    w->setWindowIcon(programIcon());
+
+    defineToolBars(*w);
+    defineBar(*w, st);
+    defineGrid(*w, st);
+    defineTabs(*w, st);
+    run(app().commands.defineRecordForm);
+
+    // Each paint hands the keyboard to the grid (after the paint, never
+    // inside it; a disabled grid takes nothing).
+    QPointer<kit::Window> self(w);
+    w->onPaint(kit::Command([self] {
+        QTimer::singleShot(0, self, [self] {
+            if (!self)
+                return;
+            QWidget* grid = self->widget(QStringLiteral("Grid_1"));
+            if (!grid->hasFocus() && grid->isEnabled() && self->isVisible())
+                grid->setFocus(Qt::OtherFocusReason);
+        });
+    }));
+    return w;
+}
+
+void setGridRowQuietly(int row)
+{
+    quietGrid = true;
+    try {
+        kit::set(kMain, QStringLiteral("Grid_1"), kit::Prop::CurrentRow, row);
+    } catch (...) {
+        quietGrid = false;
+        throw;
+    }
+    quietGrid = false;
+}
+
+} // namespace qev::ui

@@ -1,0 +1,155 @@
+#include "ui/modes.h"
+
+#include "kit/kit.h"
+#include "kit/message_box.h"
+#include "ui/app.h"
+#include "ui/record_form.h"
+
+namespace qev::ui {
+
+namespace {
+
+const QStringList kBrowseButtons = {
+    QStringLiteral("ButtonNew"),  QStringLiteral("ButtonEdit"), QStringLiteral("ButtonDelete"),
+    QStringLiteral("ButtonPesq"), QStringLiteral("Buttonrela"), QStringLiteral("Buttongera"),
+    QStringLiteral("Buttonconf"), QStringLiteral("Buttonsair")};
+const QStringList kEditButtons = {QStringLiteral("ButtonSave"), QStringLiteral("ButtonCancel")};
+const QStringList kBrowseOnly = {QStringLiteral("Grid_1"), QStringLiteral("Filtrar")};
+
+// A key's command runs the bound slot when the key is pressed, under the
+// same guard name as its toolbar button.
+kit::Command slot(const char* name, std::function<void()> Commands::*member)
+{
+    return kit::Command(QString::fromLatin1(name), [member] { run(app().commands.*member); });
+}
+
+QList<QPair<QKeyCombination, kit::Command>> browseSet()
+{
+    return {
+        {QKeyCombination(Qt::Key_F2), slot("BUTTONNEWCLICK", &Commands::newRecord)},
+        {QKeyCombination(Qt::Key_F3), slot("BROWSEEDIT", &Commands::editRecord)},
+        {QKeyCombination(Qt::Key_F4), slot("BUTTONDELETECLICK", &Commands::deleteRecord)},
+        {QKeyCombination(Qt::Key_F5), slot("PESQUISANOME", &Commands::search)},
+        {QKeyCombination(Qt::Key_F6), kit::Command(QStringLiteral("RELAQEVCLI"),
+                                                   [] {
+                                                       if (app().commands.report)
+                                                           app().commands.report(1);
+                                                   })},
+        {QKeyCombination(Qt::Key_F8), slot("BUTTONGERACLICK", &Commands::remittance)},
+        {QKeyCombination(Qt::Key_F10), slot("SAIRGERAL", &Commands::exit)},
+    };
+}
+
+QList<QPair<QKeyCombination, kit::Command>> editSet()
+{
+    return {
+        {QKeyCombination(Qt::Key_F7), slot("BUTTONSAVECLICK", &Commands::save)},
+        {QKeyCombination(Qt::Key_F9), slot("BUTTONCANCELCLICK", &Commands::cancel)},
+        {QKeyCombination(Qt::Key_Escape), kit::Command(QStringLiteral("CONFIRMAPERDA"), CONFIRMAPERDA)},
+    };
+}
+
+void setEnabled(const QStringList& names, bool on)
+{
+    kit::Window& w = mainWindow();
+    for (const QString& name : names)
+        if (w.has(name))
+            w.set(name, kit::Prop::Enabled, on);
+}
+
+void setInputsEnabled(bool on)
+{
+    kit::Window& w = mainWindow();
+    for (const QString& name : editableInputs())
+        w.set(name, kit::Prop::Enabled, on);
+}
+
+} // namespace
+
+QList<QKeyCombination> browseKeys()
+{
+    QList<QKeyCombination> keys;
+    for (const auto& k : browseSet())
+        keys << k.first;
+    return keys;
+}
+
+QList<QKeyCombination> editKeys()
+{
+    QList<QKeyCombination> keys;
+    for (const auto& k : editSet())
+        keys << k.first;
+    return keys;
+}
+
+void BOTOES_MOSTRA()
+{
+    setEnabled(kBrowseButtons, true);
+    setEnabled(kEditButtons, false);
+    setEnabled(kBrowseOnly, true);
+    app().state.LNOVO = 0;
+}
+
+void BOTOES_ESCONDE()
+{
+    setEnabled(kBrowseButtons, false);
+    setEnabled(kEditButtons, true);
+    setEnabled(kBrowseOnly, false);
+}
+
+void INIBE()
+{
+    mainWindow().setHotKeys(browseSet());
+    BOTOES_MOSTRA();
+    setInputsEnabled(false);
+    app().state.LNOVO = 0;
+}
+
+void DESINIBE()
+{
+    mainWindow().setHotKeys(editSet());
+    BOTOES_ESCONDE();
+    setInputsEnabled(true);
+}
+
+void BUTTONNEWCLICK()
+{
+    SETAVAZ();
+    DESINIBE();
+    focusInput(QStringLiteral("T_nome"));
+}
+
+void BROWSEEDIT()
+{
+    const int row = selectedRow();
+    if (row == 0 || app().GRID_1->row(row).isPlaceholder()) {
+        kit::infoBox(QStringLiteral("Nenhum trabalhador escolhido na grade"), QStringLiteral("Informação"));
+        return;
+    }
+    if (recordOfRow(row) < 0) {
+        // The row outlived its record (a delete whose write failed).
+        clearRecordForm();
+        kit::infoBox(QStringLiteral("Registro nao localizado no cadastro"));
+        return;
+    }
+    app().state.LNOVO = 2;
+    DESINIBE();
+    focusInput(QStringLiteral("T_nome"));
+}
+
+void BUTTONCANCELCLICK()
+{
+    INIBE();
+    showSelectedRow();
+    focusGrid();
+    app().state.LNOVO = 0;
+}
+
+void CONFIRMAPERDA()
+{
+    if (kit::askYesNo(QStringLiteral("Os dados que estao em edicao serao perdidos\r\nConforma o abandono da operacao?"),
+                      QStringLiteral("Confirmacao")))
+        BUTTONCANCELCLICK();
+}
+
+} // namespace qev::ui

@@ -1,0 +1,65 @@
+#pragma once
+// The record form: the 134 inputs on the five pages of Form_Main's Tab1,
+// SETAVAL (the selected row's employee), SETAVAZ (a new employee), and the
+// reading of the inputs by the save rules.
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+#include "register/form_values.h"
+#include "register/order.h"
+
+namespace qev::kit {
+class Window;
+}
+
+namespace qev::ui {
+
+inline const QString kMainWindow = QStringLiteral("Form_Main");
+
+kit::Window& mainWindow();
+
+// Places the inputs (and page 5's document labels) on Tab1 of an existing
+// Form_Main, over the page pictures the window already holds.
+void defineRecordForm();
+
+// The inputs that the modes enable and disable: all but T_codi (133).
+const QStringList& editableInputs();
+
+// Shows the record of Grid_1's current row. In edit mode it does nothing:
+// a change of the grid's row then never overwrites what is being typed.
+void SETAVAL();
+// The same without the edit-mode guard (cancel and save call it once the
+// edit is over, or to show the row the save selected).
+void showSelectedRow();
+// Puts a new employee's values on the form with an unused code; LNOVO := 1.
+void SETAVAZ();
+// A blank form without a code: shown instead of a stale employee when a
+// row's code has no record.
+void clearRecordForm();
+
+// What an input holds, read as the save reads it.
+InputReading readInput(const FieldDescriptor& field);
+SavedRecord collectForm();
+// The first input whose text cannot reach the data file (a quote, CR, LF,
+// NUL or a character CP1252 cannot hold); nullopt when all can.
+std::optional<QString> unstorableInput();
+
+// Focus to an input, on its page (the page is brought to the front first).
+void focusInput(const QString& name);
+// Focus to Grid_1.
+void focusGrid();
+
+// The selected row of Grid_1 (1-based, 0 none).
+int selectedRow();
+// The record position of the row's code, -1 when no record has it.
+long recordOfRow(int row);
+// The grid row that carries the code (trimmed, exact), 0 when none.
+int gridRowOfCode(std::string_view code);
+// Grid_1 takes the rows and goes to the row given (row 1 when it holds
+// fewer); the change of row shows its employee, as any change does.
+void gridTakeRows(std::vector<GridRow> rows, int row);
+// Totcad after a save or delete: " Cadastrados : " and the count.
+void setTotcad(std::size_t count);
+
+} // namespace qev::ui

@@ -1,0 +1,203 @@
+#include "ui/save_delete.h"
+
+#include <algorithm>
+
+#include "kit/kit.h"
+#include "kit/message_box.h"
+#include "register/cp1252.h"
+#include "register/data_file.h"
+#include "register/order.h"
+#include "register/text.h"
+#include "register/text_rules.h"
+#include "ui/app.h"
+#include "ui/check_digit_handlers.h"
+#include "ui/modes.h"
+#include "ui/record_form.h"
+#include "ui/record_layout.h"
+
+namespace qev::ui {
+
+namespace {
+
+const QString kNotFound = QStringLiteral("Registro nao localizado no cadastro");
+
+bool writeRegister()
+{
+    auto& st = app().state;
+    return writeDataFile(st.ARQLEI, st.MATGERAL, kit::MessageService::instance());
+}
+
+// The tests of the save, in their order; false when one refused the record
+// (its message shown, the focus on its input).
+bool recordPassesTests()
+{
+    const QString form = kMainWindow;
+    if (!VALCPF(form, QStringLiteral("t_ncpf"), QStringLiteral("COMMENSAGEM"))) {
+        focusInput(QStringLiteral("t_ncpf"));
+        return false;
+    }
+    if (!VALPIS(form, QStringLiteral("t_npis"), QStringLiteral("COMMENSAGEM"))) {
+        focusInput(QStringLiteral("t_npis"));
+        return false;
+    }
+    if (readInput(recordField(3)).date.isEmpty()) {
+        kit::infoBox(QStringLiteral("A data de Admissao nao pode ser vazia"));
+        focusInput(QStringLiteral("t_admi"));
+        return false;
+    }
+    if (alltrim(readInput(recordField(2)).text).empty()) {
+        kit::infoBox(QStringLiteral("O Nome nao pode ser vazio"));
+        focusInput(QStringLiteral("T_nome"));
+        return false;
+    }
+    // The data file has no escape: such a value would spoil its line.
+    if (auto bad = unstorableInput()) {
+        kit::stopBox(QStringLiteral("O campo \"%1\" contem caractere nao permitido (aspas simples, quebra de "
+                                    "linha ou caractere especial). Corrija antes de gravar.")
+                         .arg(inputTitle(*recordInput(*bad))),
+                     QStringLiteral("Erro de preenchimento"));
+        focusInput(*bad);
+        return false;
+    }
+    return true;
+}
+
+// Only for a new record: the first registered employee of the same name.
+bool duplicateTestPasses(const SavedRecord& saved)
+{
+    const Register& reg = app().state.MATGERAL;
+    const std::string name = upperText(alltrim(saved.record.raw(2)));
+    for (std::size_t i = 0; i < reg.size(); ++i) {
+        const Record& r = reg.record(i);
+        if (upperText(alltrim(r.raw(2))) != name)
+            continue;
+        const std::string admission = r.kind(3) == ValueKind::Text ? DTOSQL(DATA_SQL_NOR_DATE(r.raw(3)))
+                                                                    : std::string(kEmptyDateText);
+        if (admission == saved.record.raw(3)) {
+            kit::infoBox(QStringLiteral("Esse nome com essa admissao ja consta no cadastro."));
+            focusInput(QStringLiteral("T_nome"));
+            return false;
+        }
+        const QString text = QStringLiteral("Esse nome ja esta cadastrado com outra admissao: ")
+                           + toQString(DATA_SQL_NOR(r.raw(3))) + QStringLiteral("\r\nDeseja cadastrar mesmo assim?");
+        if (!kit::askYesNo(text, QStringLiteral("Confirmacao"))) {
+            focusInput(QStringLiteral("T_nome"));
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+// The change of an existing record: in place, no re-sort. False when the
+// command ends in edit mode.
+bool saveChange(const SavedRecord& saved)
+{
+    auto& st = app().state;
+    const long at = st.MATGERAL.findByCode(saved.record.raw(1));
+    if (at < 0) {
+        // The record under edit is gone (a delete whose write failed):
+        // never store the values over another employee.
+        clearRecordForm();
+        kit::infoBox(kNotFound);
+        return true;
+    }
+    st.MATGERAL.replace(std::size_t(at), saved.record, saved.saveText);
+    if (const int row = gridRowOfCode(saved.record.raw(1)))
+        app().GRID_1->updateRow(row, gridRowOf(saved.record));
+    return writeRegister();
+}
+
+// A new record: appended, sorted in, every line rebuilt. False when the
+// command ends in edit mode.
+bool saveNew(const SavedRecord& saved)
+{
+    auto& st = app().state;
+    st.MATGERAL.append(saved.record, saved.saveText);
+    st.TOTALCAD = st.MATGERAL.size();
+    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+    st.MATGERAL.rebuildLines();
+    std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+    const std::string name = alltrimmed(saved.record.raw(2));
+    int found = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (!rows[i].isPlaceholder() && alltrim(rows[i].name) == name)
+            found = int(i) + 1;
+    if (!writeRegister())
+        return false;
+    if (found > 0) {
+        gridTakeRows(std::move(rows), found);
+        showSelectedRow(); // still in edit mode: the change event shows nothing
+    } else {
+        kit::infoBox(QStringLiteral("A adição não irá para a grade por não pertencer ao filtro atual"));
+    }
+    setTotcad(st.MATGERAL.size());
+    return true;
+}
+
+} // namespace
+
+void BUTTONSAVECLICK()
+{
+    auto& st = app().state;
+    if (st.LNOVO != 1 && st.LNOVO != 2)
+        return;
+    if (!recordPassesTests())
+        return;
+    const SavedRecord saved = collectForm();
+    if (st.LNOVO == 1 && !duplicateTestPasses(saved))
+        return;
+    const bool isNew = st.LNOVO == 1;
+    if (!(isNew ? saveNew(saved) : saveChange(saved)))
+        return;
+    INIBE();
+    if (!isNew) {
+        // An order change during the edit may have moved the grid to
+        // another employee: the grid goes back to the one just saved.
+        const int row = gridRowOfCode(saved.record.raw(1));
+        if (row > 0 && row != selectedRow())
+            mainWindow().set(QStringLiteral("Grid_1"), kit::Prop::CurrentRow, row);
+        else if (row == 0)
+            showSelectedRow();
+    }
+    focusGrid();
+    st.LNOVO = 0;
+}
+
+void BUTTONDELETECLICK()
+{
+    auto& st = app().state;
+    const int row = selectedRow();
+    if (row == 0 || app().GRID_1->row(row).isPlaceholder())
+        return;
+    const long at = recordOfRow(row);
+    if (at < 0) {
+        clearRecordForm();
+        kit::infoBox(kNotFound);
+        return;
+    }
+    const QString name = toQString(alltrim(st.MATGERAL.record(std::size_t(at)).raw(2)));
+    if (!kit::askYesNo(QStringLiteral("Confirma a exclusão do Registro ?\r\n") + name
+                           + QStringLiteral("\r\nA exclusão e irreverssível"),
+                       QStringLiteral("Exclusão de Registro"))) {
+        kit::infoBox(QStringLiteral("Exclusao abandonada pelo usuario"), QStringLiteral("Exclusao de Registro"));
+        return;
+    }
+    int landing = std::max(1, row - 1);
+    st.MATGERAL.remove(std::size_t(at));
+    st.TOTALCAD = st.MATGERAL.size();
+    if (!writeRegister())
+        return;
+    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+    std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+    if (rows.size() == 1 && rows.front().isPlaceholder()) {
+        landing = 1;
+        kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));
+    }
+    gridTakeRows(std::move(rows), landing);
+    focusGrid();
+    setTotcad(st.MATGERAL.size());
+    kit::infoBox(QStringLiteral("Registro Excluido com sucesso!!"));
+}
+
+} // namespace qev::ui

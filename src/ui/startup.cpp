@@ -1,0 +1,234 @@
+// Start-up and shutdown of the program.
+#include "ui/startup.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTableView>
+#include <QTimer>
+#include <QTranslator>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "kit/hot_keys.h"
+#include "kit/kit.h"
+#include "kit/message_box.h"
+#include "register/cp1252.h"
+#include "register/text_rules.h"
+#include "ui/app.h"
+#include "ui/main_window.h"
+#include "ui/record_commands.h"
+#include "ui/splash.h"
+#include "ui/wait_window.h"
+
+namespace qev::ui {
+
+namespace {
+
+const QString kMain = QStringLiteral("Form_Main");
+const QString kSplash = QStringLiteral("Form_Splash");
+
+// The user's own runtime folder: XDG_RUNTIME_DIR, else a private folder in
+// /tmp that must be ours and closed to others.
+std::string runtimeFolder()
+{
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    struct stat st {};
+    if (xdg && xdg[0] == '/' && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
+        return xdg;
+    const std::string own = "/tmp/qevcli-" + std::to_string(::getuid());
+    ::mkdir(own.c_str(), 0700);
+    if (::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && (st.st_mode & 0077) == 0)
+        return own;
+    return {};
+}
+
+std::string canonical(const std::string& path)
+{
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real)
+        return path;
+    std::string out(real);
+    std::free(real);
+    return out;
+}
+
+// The locale the user's texts are ordered by.
+std::string userLocale()
+{
+    for (const char* name : {"LC_ALL", "LC_COLLATE", "LANG"})
+        if (const char* v = std::getenv(name); v && *v)
+            return v;
+    return {};
+}
+
+// Portuguese for the run: Qt's own texts, numbers and dates.
+void setConventions()
+{
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    static QTranslator* qtTexts = nullptr;
+    if (!qtTexts) {
+        qtTexts = new QTranslator(qApp);
+        if (qtTexts->load(QStringLiteral("qtbase_pt_BR"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+            || qtTexts->load(QStringLiteral("qtbase_pt"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(qtTexts);
+    }
+    // Enter moving to the next control is the kit's key filter.
+    kit::installKeyFilter();
+}
+
+void showUnreadableLines(const std::string& dataFile, const std::vector<UnreadableLine>& lines)
+{
+    QString text = QStringLiteral("Linhas do arquivo %1 que não puderam ser lidas (mantidas sem alteração):")
+                       .arg(QString::fromStdString(dataFile));
+    for (const UnreadableLine& line : lines)
+        text += QStringLiteral("\r\nLinha %1: %2").arg(qulonglong(line.lineNumber)).arg(toQString(line.reason));
+    kit::infoBox(text);
+}
+
+// The release of the main window: every other window goes with it, each
+// running its own release action, and the run ends.
+void endOfRun()
+{
+    for (const QString& name : kit::windowNames())
+        if (name.compare(kMain, Qt::CaseInsensitive) != 0)
+            kit::releaseWindow(name);
+    QCoreApplication::exit(0);
+}
+
+void showMainWindow()
+{
+    if (kit::Window* main = kit::findWindow(kMain))
+        main->show();
+}
+
+} // namespace
+
+// ------------------------------------------------------------ instance lock
+
+std::string instanceLockPath(const std::string& programPath)
+{
+    const std::string folder = runtimeFolder();
+    if (folder.empty())
+        return {};
+    const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(canonical(programPath)),
+                                                    QCryptographicHash::Sha256)
+                               .toHex()
+                               .left(32);
+    return folder + "/qevcli-" + key.toStdString() + ".lock";
+}
+
+InstanceLock::InstanceLock(const std::string& programPath)
+{
+    const std::string path = instanceLockPath(programPath);
+    if (path.empty())
+        return; // no private folder to lock in: run without the test
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd_ < 0)
+        return;
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        another_ = errno == EWOULDBLOCK;
+        ::close(fd_);
+        fd_ = -1;
+    }
+}
+
+InstanceLock::~InstanceLock()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+// ------------------------------------------------------------ start-up
+
+bool startUp(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
+{
+    setConventions();
+    if (anotherInstance) {
+        kit::stopBox(QStringLiteral("Programa já está em execução"), QStringLiteral("Interrompido"));
+        return false;
+    }
+    // Tool tips need nothing: Qt shows them as balloons of its own.
+
+    setTextRules(textRulesForLanguage(userLocale()));
+    App& a = app();
+    prepareProgramState(a.state, programFolderOf(canonical(programPath)), kit::MessageService::instance());
+    if (const auto& lines = a.state.MATGERAL.unreadable(); !lines.empty()) {
+        if (hooks.unreadableLines)
+            hooks.unreadableLines(a.state.ARQLEI, lines);
+        else
+            showUnreadableLines(a.state.ARQLEI, lines);
+    }
+
+    installRecordCommands();
+    a.commands.exit = SAIRGERAL;
+    kit::Window* main = defineMainWindow();
+    main->onRelease(kit::Command(endOfRun));
+    if (main->has(QStringLiteral("t_codi")))
+        main->set(QStringLiteral("t_codi"), kit::Prop::Visible, false);
+
+    const auto& rows = a.GRID_1->rows();
+    if (!(rows.size() == 1 && rows.front().isPlaceholder())) {
+        setGridRowQuietly(1);
+        run(a.commands.showRecord);
+    }
+    main->widget(QStringLiteral("Grid_1"))->setFocus(Qt::OtherFocusReason);
+    run(a.commands.enterBrowse);
+
+    DEFINESPLASHWINDOW(kSplash, QStringLiteral(":/img/QEVCLI_spG.png"), 4, showMainWindow);
+    main->centre();
+    MENTEMPOR(0);
+    return true;
+}
+
+void activateWindows(const StartupHooks& hooks)
+{
+    if (kit::findWindow(kSplash))
+        SPLASHDELAY(kSplash, 4);
+    kit::Window* main = kit::findWindow(kMain);
+    if (!main)
+        return;
+    main->show();
+    main->raise();
+    main->activateWindow();
+    main->widget(QStringLiteral("Grid_1"))->setFocus(Qt::ActiveWindowFocusReason);
+    if (hooks.mainWindowActivated)
+        hooks.mainWindowActivated();
+}
+
+int MAIN(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
+{
+    // The run ends with the release of Form_Main, not when the splash (the
+    // only visible window for a moment) goes away.
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!startUp(programPath, anotherInstance, hooks))
+        return 0;
+    activateWindows(hooks);
+    if (!kit::findWindow(kMain))
+        return 0;
+    // A picture of the main window for the documentation, then the end.
+    if (const QString shot = qEnvironmentVariable("QEVCLI_SCREENSHOT"); !shot.isEmpty())
+        QTimer::singleShot(1500, [shot] {
+            if (kit::Window* main = kit::findWindow(kMain))
+                main->grab().save(shot, "PNG");
+            SAIRGERAL();
+        });
+    return QApplication::exec();
+}
+
+void SAIRGERAL()
+{
+    MENTEMPOR(1, QStringLiteral("Fechando arquivos. Aguarde..."));
+    MENTEMPOR(2);
+    kit::releaseWindow(kMain);
+}
+
+} // namespace qev::ui

@@ -1,0 +1,81 @@
+// Runs one failure the way the program meets it and prints what the user
+// saw; the logs land in the current folder. Boxes are scripted.
+#include "failure/window/error_show.h"
+#include "failure/window/failure_reporting.h"
+#include "kit/dispatch.h"
+#include "kit/kit.h"
+#include "kit/message_box.h"
+
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <cstdio>
+#include <stdexcept>
+
+namespace {
+
+class ThrowingObject : public QObject {
+public:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == QEvent::User)
+            throw std::runtime_error("falha no evento");
+        return QObject::event(e);
+    }
+};
+
+// Prints the first support row of the failure window and closes it (not
+// through "&Sair"), as soon as it shows.
+void closeFailureWindowWhenShown()
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [] {
+        qev::kit::Window* w = qev::kit::findWindow(QString::fromLatin1(qev::kErrorShowName));
+        if (!w || !w->isVisible())
+            return;
+        auto* grid = qobject_cast<QTableView*>(w->widget(QStringLiteral("Grid_1")));
+        std::printf("window shown: %s\n", grid->model()->index(0, 1).data().toString().toUtf8().constData());
+        std::fflush(stdout);
+        w->close();
+    });
+    poll->start(10);
+}
+
+void printBoxes()
+{
+    for (const auto& box : qev::kit::MessageService::instance().shown())
+        std::printf("box %s|%s\n", box.title.toUtf8().constData(), box.text.toUtf8().constData());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qev::installFailureReporting();
+    qev::FailureAwareApplication app(argc, argv);
+    qev::kit::ScriptedBoxes boxes;
+    const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+
+    if (mode == u"unreadable") {
+        qev::UnreadableLine third{3, "a 'b", "aspas nao fechadas no valor 2"};
+        qev::UnreadableLine seventh{7, "<script>", "linha do escritorio sem valores"};
+        qev::reportUnreadableLines("QEVCLI.dat", {third, seventh});
+    } else {
+        qev::markMainWindowActivated();
+        closeFailureWindowWhenShown();
+        if (mode == u"dispatch") {
+            qev::kit::dispatch([] { throw std::runtime_error("falha no handler"); });
+        } else if (mode == u"notify") {
+            ThrowingObject target;
+            QEvent event(QEvent::User);
+            QCoreApplication::sendEvent(&target, &event);
+        } else if (mode == u"misuse") {
+            qev::kit::dispatch([] { qev::kit::control(QStringLiteral("Form_Main"), QStringLiteral("T_codi")); });
+        } else {
+            return 2;
+        }
+    }
+    printBoxes();
+    std::printf("went on\n");
+    return 0;
+}

@@ -1,0 +1,89 @@
+// Failure reporting as the program installs it, run in a fresh process each
+// time: exceptions escaping handlers and events, and the data file's
+// unreadable lines at start-up.
+#include "failure/failure_fixture.h"
+
+#include <QProcess>
+#include <gmock/gmock.h>
+
+namespace qev::test {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct ProbeRun {
+    int exitCode = -1;
+    std::string out;
+};
+
+class FailureReportingTest : public TempFolderTest {
+protected:
+    ProbeRun probe(const char* mode)
+    {
+        QProcess p;
+        p.setWorkingDirectory(QString::fromStdString(dir_));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(QEV_FAILURE_PROBE), {QString::fromLatin1(mode)});
+        ProbeRun run;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+            p.kill();
+            ADD_FAILURE() << mode << " did not end by itself: " << p.readAllStandardError().toStdString();
+            return run;
+        }
+        run.exitCode = p.exitCode();
+        run.out = p.readAllStandardOutput().toStdString();
+        return run;
+    }
+    std::string latestLog() const { return readFile(path("LogInst.Htm")); }
+    std::string historyLog() const { return readFile(path("LogFalha.Htm")); }
+};
+
+TEST_F(FailureReportingTest, EscapedExceptionsAreFailuresWithBothLogs)
+{
+    struct Case {
+        const char* mode;
+        int exitCode;
+        const char* logged;
+        bool wentOn;
+    };
+    const Case cases[] = {
+        // Fatal: the window, then exit code 1.
+        {"dispatch", 1, "9999-Erro desconhecido: falha no handler", false},
+        {"notify", 1, "9999-Erro desconhecido: falha no evento", false},
+        // A window kit misuse report is shown and work goes on.
+        {"misuse", 0, "Form_Main is not defined", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        std::remove(path("LogFalha.Htm").c_str());
+        std::remove(path("LogInst.Htm").c_str());
+        const ProbeRun run = probe(c.mode);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_THAT(run.out, HasSubstr("window shown: "));
+        EXPECT_EQ(run.out.find("went on") != std::string::npos, c.wentOn);
+        EXPECT_THAT(latestLog(), HasSubstr(c.logged));
+        EXPECT_THAT(historyLog(), HasSubstr(c.logged));
+    }
+}
+
+TEST_F(FailureReportingTest, UnreadableDataLinesBeforeTheMainWindowGiveTheBoxAndStartUpGoesOn)
+{
+    const ProbeRun run = probe("unreadable");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_THAT(run.out, HasSubstr("box Program Error|1001-Erro de leitura na linha 3 (aspas nao fechadas no "
+                                   "valor 2): QEVCLI.dat"));
+    EXPECT_THAT(run.out, HasSubstr("box Program Error|1001-Erro de leitura na linha 7 (linha do escritorio "
+                                   "sem valores): QEVCLI.dat"));
+    EXPECT_THAT(run.out, Not(HasSubstr("window shown")));
+    EXPECT_THAT(run.out, HasSubstr("went on"));
+    EXPECT_THAT(historyLog(), HasSubstr("1001-Erro de leitura na linha 3"));
+    EXPECT_THAT(historyLog(), HasSubstr("1001-Erro de leitura na linha 7"));
+    EXPECT_THAT(latestLog(), HasSubstr("1001-Erro de leitura na linha 7"));
+    EXPECT_THAT(latestLog(), Not(HasSubstr("linha 3")));
+}
+
+} // namespace
+} // namespace qev::test

@@ -1,0 +1,212 @@
+// The reader on big files (read in chunks, parsed on several threads) must
+// give exactly what a plain pass gives; lines the writer could not hold are
+// kept as unreadable lines; kept lines survive the next write and read.
+#include <gtest/gtest.h>
+
+#include "register/data_file.h"
+#include "register/register.h"
+#include "support/fixture_records.h"
+#include "support/recording_sink.h"
+#include "support/temp_folder.h"
+
+using namespace qev;
+using qev::test::canonicalLine;
+using qev::test::dataFile;
+
+namespace {
+
+std::string written(const Register& reg)
+{
+    std::string out;
+    EXPECT_TRUE(dataFileBytes(reg, [&](std::string_view piece) { out += piece; }));
+    return out;
+}
+
+Register load(const std::string& bytes)
+{
+    Register reg;
+    reg.adopt(parseDataFile(bytes));
+    return reg;
+}
+
+// Byte range of value `pos` (1-based) of a line.
+std::pair<std::size_t, std::size_t> valueAt(const std::string& line, int pos)
+{
+    std::size_t start = 0;
+    bool quoted = false;
+    int value = 1;
+    for (std::size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && line[i] == '\'')
+            quoted = !quoted;
+        else if (i == line.size() || (line[i] == ',' && !quoted)) {
+            if (value == pos)
+                return {start, i - start};
+            ++value;
+            start = i + 1;
+        }
+    }
+    return {std::string::npos, 0};
+}
+
+// The codes of the records, in register order.
+std::vector<std::string> codes(const LoadResult& r)
+{
+    std::vector<std::string> out;
+    for (const ParsedLine& p : r.records)
+        out.emplace_back(p.record.raw(1));
+    return out;
+}
+
+} // namespace
+
+TEST(DataFileKeep, LinesTheWriterCouldNotHoldStayUnreadable)
+{
+    std::string withNul = canonicalLine(2);
+    withNul.replace(withNul.find("V5 funs"), 1, std::string(1, '\0'));
+    // Removing the soft break "\x8d\n" would join "\r" and "\n" into a CR LF.
+    std::string joinsCrLf = canonicalLine(3);
+    joinsCrLf.replace(joinsCrLf.find("V5 funs"), 1, "\r\x8d\n\n");
+    const std::string bytes = dataFile({canonicalLine(1), withNul, joinsCrLf, canonicalLine(4)});
+
+    LoadResult r = parseDataFile(bytes);
+    ASSERT_EQ(codes(r), (std::vector<std::string>{"1", "4"}));
+    ASSERT_EQ(r.unreadable.size(), 2u);
+    EXPECT_EQ(r.unreadable[0].lineNumber, 2u);
+    EXPECT_EQ(r.unreadable[0].raw, withNul);
+    EXPECT_EQ(r.unreadable[1].lineNumber, 3u);
+    EXPECT_EQ(r.unreadable[1].raw, joinsCrLf);
+
+    // The register can still be saved, and both lines come back as read.
+    Register reg;
+    reg.adopt(std::move(r));
+    qev::test::TempFolder dir;
+    qev::test::RecordingSink sink;
+    ASSERT_TRUE(writeDataFile(dir.file("QEVCLI.dat"), reg, sink, {false}));
+    EXPECT_EQ(dir.read("QEVCLI.dat"), dataFile({canonicalLine(1), canonicalLine(4), withNul, joinsCrLf}));
+}
+
+TEST(DataFileKeep, AKeptLastLineSurvivesTheNextWriteAndRead)
+{
+    // The reader drops a final Ctrl-Z and reads no line after a final CR LF.
+    struct Case {
+        const char* what;
+        std::string kept;
+    } cases[] = {
+        {"empty line", ""},
+        {"ending in Ctrl-Z", "'9','X\x1a"},
+        {"only Ctrl-Z", "\x1a"},
+        {"blanks", "   "},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = dataFile({canonicalLine(1), c.kept, canonicalLine(2)});
+        Register reg = load(bytes);
+        ASSERT_EQ(reg.unreadable().size(), 1u) << c.what;
+        const std::string out = written(reg);
+        LoadResult again = parseDataFile(out);
+        EXPECT_EQ(again.records.size(), 2u) << c.what;
+        ASSERT_EQ(again.unreadable.size(), 1u) << c.what;
+        EXPECT_EQ(again.unreadable[0].raw, c.kept) << c.what;
+        EXPECT_EQ(written(load(out)), out) << c.what; // and it stays so
+    }
+    // Without such a line the file still ends without CR LF.
+    const std::string plain = dataFile({canonicalLine(1), canonicalLine(2)});
+    EXPECT_EQ(written(load(plain)), plain);
+}
+
+TEST(DataFileKeep, NumbersAsStoredAndTheirLineForm)
+{
+    // Numbers already written as the line form writes them are copied; the
+    // others are rounded and rewritten.
+    struct Case {
+        const char* stored;
+        const char* line;
+        bool lineForm;
+    } cases[] = {
+        {"12", "12", true},         {"0", "0", true},          {"-12", "-12", true},
+        {"12.50", "12.50", true},   {"-0.50", "-0.50", true},  {"12.5", "12.50", false},
+        {"12.00", "12", false},     {"12.0", "12", false},     {"007", "7", false},
+        {"-0", "0", false},         {"+5", "5", false},        {"12.345", "12.35", false},
+        {"0.004", "0.00", false},   {"-0.004", "0.00", false}, {"99.995", "100.00", false},
+    };
+    for (const Case& c : cases) {
+        std::string line = canonicalLine(1);
+        const auto [at, len] = valueAt(line, 4); // a number
+        line.replace(at, len, c.stored);
+        LoadResult r = parseDataFile(line);
+        ASSERT_EQ(r.records.size(), 1u) << c.stored;
+        const Record& rec = r.records[0].record;
+        EXPECT_EQ(r.records[0].lineForm, c.lineForm) << c.stored;
+        std::string expected = canonicalLine(1);
+        expected.replace(at, len, c.line);
+        EXPECT_EQ(lineForm(rec), expected) << c.stored;
+        // The reader keeps digits normalised ("007" as 7), so the record may
+        // be in line form when its line was not.
+        EXPECT_EQ(rec.isLineForm(), rec.encoded() == expected) << c.stored;
+    }
+}
+
+TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
+{
+    // Enough lines for the reader to cut the file into parts, with
+    // unreadable lines spread over it and a 103-value line among them.
+    std::vector<std::string> lines;
+    std::vector<std::string> wantCodes;
+    std::vector<std::size_t> wantBad;
+    for (int i = 1; i <= 3000; ++i) {
+        if (i % 397 == 0) {
+            lines.push_back(i % 2 ? "" : "'" + std::to_string(i) + "','SEM FIM");
+            wantBad.push_back(std::size_t(i));
+        } else {
+            lines.push_back(i % 500 == 1 ? qev::test::oldLayoutLine(i) : canonicalLine(i));
+            wantCodes.push_back(std::to_string(i));
+        }
+    }
+    std::string bytes;
+    for (const std::string& l : lines)
+        bytes += l + "\r\n";
+    bytes += "\x1a";
+    ASSERT_GT(bytes.size(), std::size_t(2) << 20);
+
+    LoadResult r = parseDataFile(bytes);
+    EXPECT_EQ(codes(r), wantCodes);
+    ASSERT_EQ(r.unreadable.size(), wantBad.size());
+    for (std::size_t i = 0; i < wantBad.size(); ++i) {
+        EXPECT_EQ(r.unreadable[i].lineNumber, wantBad[i]);
+        EXPECT_EQ(r.unreadable[i].raw, lines[wantBad[i] - 1]);
+    }
+    for (const ParsedLine& p : r.records)
+        EXPECT_EQ(p.record.size(), kRecordValues);
+}
+
+TEST(DataFileBulk, ReadingInChunksSplitsNoLine)
+{
+    // The file is read 8 MiB at a time: put a CR LF across that mark, a line
+    // longer than a chunk after it, and end with Ctrl-Z.
+    const std::size_t mark = std::size_t(8) << 20;
+    std::string bytes;
+    int code = 1;
+    while (bytes.size() + 4000 < mark)
+        bytes += canonicalLine(code++) + "\r\n";
+    std::string last = canonicalLine(code++);
+    const std::size_t pad = mark - 1 - bytes.size() - last.size(); // the CR at mark - 1
+    last.replace(last.find("'V5 funs'"), 9, "'" + std::string(pad + 7, 'P') + "'");
+    bytes += last + "\r\n";
+    ASSERT_EQ(bytes.substr(mark - 1, 2), "\r\n");
+    std::string longLine = canonicalLine(code++);
+    longLine.replace(longLine.find("'V5 funs'"), 9, "'" + std::string(mark + 100, 'L') + "'");
+    bytes += longLine + "\r\n" + "'1','QUEBRADA\r\n" + canonicalLine(code++) + "\x1a";
+
+    qev::test::TempFolder dir;
+    dir.write("QEVCLI.dat", bytes);
+    qev::test::RecordingSink sink;
+    LoadResult fromFile = LER_ARQ_IMP(dir.file("QEVCLI.dat"), sink);
+    LoadResult inMemory = parseDataFile(bytes);
+    ASSERT_EQ(fromFile.status, LoadResult::Status::Loaded);
+    ASSERT_EQ(fromFile.records.size(), std::size_t(code - 1));
+    ASSERT_EQ(fromFile.records.size(), inMemory.records.size());
+    for (std::size_t i = 0; i < inMemory.records.size(); ++i)
+        ASSERT_EQ(fromFile.records[i].record, inMemory.records[i].record) << i;
+    ASSERT_EQ(fromFile.unreadable.size(), 1u);
+    EXPECT_EQ(fromFile.unreadable[0].lineNumber, inMemory.unreadable[0].lineNumber);
+    EXPECT_EQ(fromFile.unreadable[0].raw, "'1','QUEBRADA");
+}

@@ -1,0 +1,248 @@
+// Form_Main as start-up builds it: texts, places, pictures, grid; what its
+// controls start; the grid's change event; hot keys and the focus.
+#include <QAction>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+#include "startup_fixture.h"
+#include "ui/main_window.h"
+
+using namespace qev;
+using namespace qev::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+kit::Window& mainWindow()
+{
+    return kit::window(u"Form_Main"_s);
+}
+
+QWidget* control(const QString& name)
+{
+    return mainWindow().widget(name);
+}
+
+QTableView* grid()
+{
+    return static_cast<QTableView*>(control(u"Grid_1"_s));
+}
+
+class MainWindowTest : public StartupTest {
+protected:
+    void SetUp() override
+    {
+        StartupTest::SetUp();
+        folder.write("QEVCLI.dat", employeeLine(1, "CARLA MENDES", "2000-03-15") + "\r\n"
+                                       + employeeLine(2, "ANDRE SOUZA", "2001-07-02") + "\r\n"
+                                       + employeeLine(3, "BRUNO LIMA", "1998-11-30"));
+        folder.write("QEVCLI.ini", "[GERAL]\r\nNOMECLIENTE=PADARIA BOA VISTA LTDA\r\n");
+    }
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, TextsPlacesAndPictures)
+{
+    ASSERT_TRUE(start(program(), false));
+    kit::Window& w = mainWindow();
+    EXPECT_FALSE(w.isVisible()); // until the splash ends
+    EXPECT_EQ(w.windowTitle(), u"QEV - Cadastro de Empregados Morvanel - Módulo Cliente - Versao 3.01"_s);
+    EXPECT_EQ(w.size(), QSize(967, 650));
+    EXPECT_EQ(w.minimumSize(), w.maximumSize());
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_FALSE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(w.palette().color(QPalette::Window), QColor(248, 239, 202));
+    for (int size : {16, 32, 48, 64, 128})
+        EXPECT_TRUE(w.windowIcon().availableSizes().contains(QSize(size, size))) << size;
+
+    struct Button {
+        QString name, caption;
+        QSize size;
+        QSize picture;
+    };
+    const Button buttons[] = {
+        {u"ButtonNew"_s, u"F2 - Incluir"_s, {86, 74}, {58, 58}},
+        {u"ButtonEdit"_s, u"F3 - Alterar"_s, {86, 74}, {58, 58}},
+        {u"ButtonDelete"_s, u"F4 - Excluir"_s, {86, 74}, {58, 58}},
+        {u"ButtonPesq"_s, u"F5 - Pesquisar"_s, {86, 74}, {58, 58}},
+        {u"Buttonrela"_s, u"F6 - Relatório"_s, {86, 74}, {58, 58}},
+        {u"ButtonSave"_s, u"F7 - Gravar"_s, {86, 74}, {58, 58}},
+        {u"ButtonCancel"_s, u"F9 - Abandonar"_s, {86, 74}, {58, 58}},
+        {u"Buttonconf"_s, u"Configuração"_s, {97, 68}, {58, 58}},
+        {u"Buttongera"_s, u"F8 - Gerar/Enviar"_s, {97, 68}, {58, 58}},
+        {u"Buttonsair"_s, u"F10 - Sair"_s, {97, 68}, {48, 48}},
+    };
+    for (const Button& b : buttons) {
+        SCOPED_TRACE(b.name.toStdString());
+        auto* tb = qobject_cast<QToolButton*>(control(b.name));
+        ASSERT_NE(tb, nullptr);
+        EXPECT_EQ(tb->text(), b.caption);
+        EXPECT_EQ(tb->size(), b.size);
+        EXPECT_EQ(tb->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+        EXPECT_TRUE(tb->icon().availableSizes().contains(b.picture));
+        // Arial 8 under the picture, through its metric twin.
+        EXPECT_EQ(QFontInfo(tb->font()).family(), u"Liberation Sans"_s);
+        EXPECT_EQ(QFontInfo(tb->font()).pixelSize(), 11);
+    }
+    // Both toolbars in one row of the rebar, above the bar at row 90.
+    const QRect bar1 = control(u"ToolBar_1"_s)->geometry(), bar2 = control(u"ToolBar_2"_s)->geometry();
+    EXPECT_LT(bar1.right(), bar2.left());
+    EXPECT_LT(std::max(bar1.bottom(), bar2.bottom()), 90);
+    EXPECT_LE(bar2.right(), 967);
+
+    QStringList menu;
+    for (QAction* a : static_cast<QToolButton*>(control(u"Buttonrela"_s))->menu()->actions())
+        menu << (a->isSeparator() ? u"-"_s : a->text());
+    EXPECT_EQ(menu, (QStringList{u"Listagem de Empregados"_s, u"Ficha completa do empregado atual"_s, u"-"_s,
+                                 u"&Sair"_s}));
+
+    struct Place {
+        QString name;
+        QRect at;
+        QString text;
+    };
+    const Place places[] = {
+        {u"ordena1"_s, {5, 90, 100, 25}, u" Classificar por"_s},
+        {u"Filtroatu"_s, {188, 90, 53, 25}, u" Filtro atual:"_s},
+        {u"Filtro_LT"_s, {242, 90, 86, 25}, u" Nenhum"_s},
+        {u"Filtrar"_s, {333, 90, 73, 25}, u"Filtrar"_s},
+        {u"Envolve"_s, {410, 90, 408, 25}, u""_s},
+        {u"USU"_s, {418, 92, 418, 20}, u"Usuário : PADARIA BOA VISTA LTDA"_s},
+        {u"Totcad"_s, {823, 90, 128, 25}, u" Qtd. Cadastrados: 3"_s},
+        {u"Endereco"_s, {5, 600, 913, 15}, {}},
+        {u"Grid_1"_s, {5, 121, 400, 466}, {}},
+        {u"Tab1"_s, {410, 121, 543, 466}, {}},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.name.toStdString());
+        EXPECT_EQ(control(p.name)->geometry(), p.at);
+        if (!p.text.isNull()) {
+            EXPECT_EQ(w.get(p.name, kit::Prop::Caption).toString(), p.text);
+        }
+    }
+    EXPECT_EQ(control(u"ordena"_s)->pos(), QPoint(106, 90));
+    EXPECT_EQ(static_cast<QComboBox*>(control(u"ordena"_s))->currentText(), u"Nome"_s);
+    EXPECT_TRUE(control(u"USU"_s)->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_FALSE(w.get(u"Endereco"_s, kit::Prop::Caption).toString().isEmpty());
+
+    // The grid: hidden first and last columns, no scroll bars, fixed headings.
+    QTableView* g = grid();
+    EXPECT_TRUE(g->isColumnHidden(0));
+    EXPECT_TRUE(g->isColumnHidden(3));
+    EXPECT_EQ(g->columnWidth(1), 293);
+    EXPECT_EQ(g->columnWidth(2), 88);
+    EXPECT_EQ(g->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(g->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_FALSE(g->horizontalHeader()->sectionsClickable());
+    EXPECT_EQ(g->palette().color(QPalette::Text), QColor(0, 0, 128));
+    EXPECT_EQ(g->palette().color(QPalette::Base), QColor(240, 240, 240));
+    EXPECT_EQ(g->model()->index(0, 1).data().toString(), u"ANDRE SOUZA"_s);
+    EXPECT_EQ(g->model()->index(0, 2).data().toString(), u"02/07/2001"_s);
+
+    auto* tab = static_cast<QTabWidget*>(control(u"Tab1"_s));
+    QStringList pages;
+    for (int i = 0; i < tab->count(); ++i)
+        pages << tab->tabText(i);
+    EXPECT_EQ(pages, (QStringList{u" IDENTIFICAÇÃO "_s, u"DOCUMENTAÇÃO "_s, u"DADOS FUNCIONAIS"_s, u"DEPENDENTES "_s,
+                                  u"DOCUMENTOS ANEXADOS"_s}));
+    EXPECT_EQ(tab->currentIndex(), 0);
+    EXPECT_LE(tab->tabBar()->sizeHint().width(), tab->width()); // every caption in sight
+    const QRect backgrounds[] = {{10, 30, 424, 409}, {10, 31, 424, 409}, {10, 31, 424, 409},
+                                 {10, 31, 520, 427}, {10, 31, 520, 427}};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i + 1);
+        auto* picture = static_cast<QLabel*>(control(u"FundoGet%1"_s.arg(i + 1)));
+        EXPECT_EQ(picture->geometry(), backgrounds[i]);
+        EXPECT_EQ(picture->pixmap().size(), backgrounds[i].size());
+        EXPECT_TRUE(picture->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+}
+
+TEST_F(MainWindowTest, ControlsStartTheirCommands)
+{
+    ASSERT_TRUE(start(program()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    ui::Commands& c = ui::app().commands;
+    int settings = 0, filter = 0, order = 0;
+    QList<int> reports;
+    c.settings = [&] { ++settings; };
+    c.filter = [&] { ++filter; };
+    c.orderChanged = [&] { ++order; };
+    c.report = [&](int which) { reports << which; };
+
+    // USU lets the click through to Envolve.
+    QWidget* usu = control(u"USU"_s);
+    // Through the window system, which finds the control under the mouse.
+    QTest::mouseClick(mainWindow().windowHandle(), Qt::LeftButton, {}, usu->geometry().center());
+    EXPECT_EQ(settings, 1);
+    QTest::mouseClick(control(u"Filtrar"_s), Qt::LeftButton);
+    EXPECT_EQ(filter, 1);
+    for (QAction* a : static_cast<QToolButton*>(control(u"Buttonrela"_s))->menu()->actions())
+        a->trigger();
+    EXPECT_EQ(reports, (QList<int>{2, 1})); // "&Sair" only closes the menu
+    static_cast<QComboBox*>(control(u"ordena"_s))->setCurrentIndex(1);
+    EXPECT_EQ(order, 1);
+
+    // A click on a heading does not reorder.
+    const QString first = grid()->model()->index(0, 1).data().toString();
+    QHeaderView* head = grid()->horizontalHeader();
+    QTest::mouseClick(head->viewport(), Qt::LeftButton, {}, QPoint(head->sectionViewportPosition(1) + 20, 5));
+    EXPECT_EQ(grid()->model()->index(0, 1).data().toString(), first);
+    EXPECT_NE(kit::findWindow(u"Form_Main"_s), nullptr);
+}
+
+TEST_F(MainWindowTest, RowChangeShowsTheRecordOnce)
+{
+    ASSERT_TRUE(start(program()));
+    int shown = 0;
+    ui::app().commands.showRecord = [&] { ++shown; };
+    ui::setGridRowQuietly(3);
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 3);
+    mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2);
+    EXPECT_EQ(shown, 1);
+    mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2); // already current
+    EXPECT_EQ(shown, 1);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    QTest::keyClick(grid(), Qt::Key_Up);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 1);
+}
+
+TEST_F(MainWindowTest, FocusGoesToTheGridAndF10ActsOnlyWhileActive)
+{
+    ASSERT_TRUE(start(program()));
+    kit::Window& w = mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }));
+
+    // A paint hands the focus back to the grid.
+    control(u"ordena"_s)->setFocus();
+    ASSERT_TRUE(control(u"ordena"_s)->hasFocus());
+    w.repaint();
+    EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }));
+
+    kit::WindowDef def;
+    def.at = {50, 50, 200, 100};
+    kit::Window* other = kit::defineWindow(u"Form_Other"_s, def);
+    other->show();
+    other->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(other));
+    QTest::keyClick(grid(), Qt::Key_F10);
+    EXPECT_NE(kit::findWindow(u"Form_Main"_s), nullptr);
+
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(grid(), Qt::Key_F10);
+    EXPECT_EQ(kit::findWindow(u"Form_Main"_s), nullptr);
+    EXPECT_TRUE(boxes().empty()); // no question
+}

@@ -1,0 +1,273 @@
+// The record form on the real window: the load and save rules through the
+// widgets, the modes' controls and hot keys, cancel and abandon.
+#include <QComboBox>
+
+#include "kit/hot_keys.h"
+#include "register/order.h"
+#include "ui/modes.h"
+#include "ui/record_fixture.h"
+#include "ui/record_layout.h"
+
+using namespace qev;
+using namespace qev::test;
+
+namespace {
+
+Record recordOf(const std::string& line)
+{
+    LoadResult loaded = parseDataFile(line);
+    EXPECT_EQ(loaded.records.size(), 1u);
+    return loaded.records.at(0).record;
+}
+
+} // namespace
+
+TEST_F(RecordFormTest, AllInputsStandOnTheirPagesAsLaidOut)
+{
+    start({});
+    ASSERT_EQ(ui::recordInputs().size(), 134u);
+    ASSERT_EQ(ui::editableInputs().size(), 133);
+    auto* tab = control(QStringLiteral("Tab1"));
+    for (const ui::InputSpec& s : ui::recordInputs()) {
+        QWidget* w = control(s.name);
+        EXPECT_EQ(w->parentWidget(), tab) << qPrintable(s.name);
+        EXPECT_EQ(w->x(), s.col) << qPrintable(s.name);
+        EXPECT_EQ(w->y(), s.row) << qPrintable(s.name);
+        EXPECT_EQ(w->width(), s.width) << qPrintable(s.name);
+        if (s.kind != ui::InputKind::List && s.kind != ui::InputKind::Radio) {
+            EXPECT_EQ(w->height(), s.height) << qPrintable(s.name);
+        }
+    }
+    // Every input of the record table has its control, and no other.
+    int withControl = 0;
+    for (const FieldDescriptor& f : recordFields())
+        if (!f.control.empty()) {
+            ++withControl;
+            EXPECT_NE(ui::recordInput(QString::fromStdString(f.control)), nullptr) << f.control;
+        }
+    EXPECT_EQ(withControl, 134);
+    // No two visible inputs of a page overlap.
+    for (const ui::InputSpec& a : ui::recordInputs())
+        for (const ui::InputSpec& b : ui::recordInputs()) {
+            if (&a >= &b || a.page != b.page || a.hidden || b.hidden)
+                continue;
+            const QRect ra = control(a.name)->geometry();
+            const QRect rb = control(b.name)->geometry();
+            EXPECT_FALSE(ra.intersects(rb)) << qPrintable(a.name) << " overlaps " << qPrintable(b.name);
+        }
+    // Initial values before any display (an empty register after start-up).
+    EXPECT_EQ(shown(QStringLiteral("t_rcor")), QStringLiteral("1-Indigena"));
+    EXPECT_EQ(value(QStringLiteral("t_grin")).toInt(), 2);
+    EXPECT_EQ(shown(QStringLiteral("t_peri")), QString::fromUtf8("11-Fisica-Com Alvará"));
+    EXPECT_EQ(shown(QStringLiteral("t_cpri")), QStringLiteral("MA"));
+    EXPECT_EQ(shown(QStringLiteral("t_adno")), QStringLiteral("Mais de 2"));
+    EXPECT_EQ(text(QStringLiteral("t_pisa")), QStringLiteral("CENTRO"));
+    EXPECT_EQ(value(QStringLiteral("t_hsem")).toInt(), 44);
+    EXPECT_EQ(value(QStringLiteral("t_Anx_ctps")).toInt(), 0);
+    EXPECT_EQ(shown(QStringLiteral("l_Anx_cfre")),
+              QString::fromUtf8(" Cópia de Frequencia escolar - Menores de 7 anos"));
+}
+
+TEST_F(RecordFormTest, ARecordComesBackThroughTheWidgetsUnchanged)
+{
+    // 160 distinct values; real CPF and PIS digits (the digit boxes keep
+    // only digits) and a name longer than the name box's 50 characters.
+    const std::string longName(60, 'N');
+    std::string line = canonicalLine(3);
+    line = withValue(line, 2, "'" + longName + "'");
+    line = withValue(line, 25, "'12345678909'");
+    line = withValue(line, 62, "'12345678919'");
+    start({line});
+    const Record original = recordOf(line);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromStdString(longName));
+
+    const SavedRecord saved = ui::collectForm();
+    ASSERT_EQ(saved.record.size(), 160);
+    for (int p = 1; p <= 160; ++p) {
+        const std::string name = recordField(p).shortName;
+        if (name == "idec" || name == "ival") {
+            // Shown as whole numbers, stored with two decimals.
+            EXPECT_EQ(saved.record.raw(p), original.number(p)->integerText() + ".00") << name;
+            continue;
+        }
+        EXPECT_EQ(saved.record.kind(p), original.kind(p)) << name;
+        EXPECT_EQ(saved.record.raw(p), original.raw(p)) << name;
+    }
+}
+
+TEST_F(RecordFormTest, StoredValuesShowByTheLoadRules)
+{
+    // A code with no item, a kinship stored empty, a salary of one decimal,
+    // filler dates and a name with leading blanks.
+    std::string line = employee(1, "1", "   ANA", "0000-00-00");
+    line = withValue(line, 33, "3");
+    line = withValue(line, 106, "''");
+    line = withValue(line, 6, "1500.5");
+    line = withValue(line, 149, "7");
+    start({line});
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("   ANA"));
+    EXPECT_EQ(value(QStringLiteral("t_admi")).toString(), QStringLiteral("  /  /    "));
+    EXPECT_EQ(value(QStringLiteral("t_rcor")).toInt(), 0);
+    EXPECT_EQ(value(QStringLiteral("t_dp1_grau")).toInt(), 1);
+    EXPECT_EQ(text(QStringLiteral("t_sala")), QStringLiteral(" 1.500,50"));
+    EXPECT_EQ(value(QStringLiteral("t_Anx_ctps")).toInt(), 0) << "a choice above 2 leaves the group as it was";
+
+    const SavedRecord saved = ui::collectForm();
+    EXPECT_EQ(saved.record.raw(2), "ANA");
+    EXPECT_EQ(saved.record.raw(3), "    -  -  ");
+    EXPECT_EQ(saved.record.kind(33), ValueKind::Missing);
+    EXPECT_EQ(saved.record.raw(106), "01");
+    EXPECT_EQ(saved.record.raw(6), "1500.50");
+}
+
+TEST_F(RecordFormTest, ModesSwitchTheControls)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    auto enabled = [&](const QString& name) { return form().get(name, kit::Prop::Enabled).toBool(); };
+    const QStringList browse = {"ButtonNew", "ButtonEdit",  "ButtonDelete", "ButtonPesq", "Buttonrela",
+                                "Buttongera", "Buttonconf", "Buttonsair",   "Grid_1",     "Filtrar"};
+    const QStringList edit = {"ButtonSave", "ButtonCancel"};
+    for (bool editing : {false, true}) {
+        if (editing)
+            press(Qt::Key_F3);
+        ASSERT_EQ(ui::app().state.LNOVO, editing ? 2 : 0);
+        for (const QString& name : browse)
+            EXPECT_EQ(enabled(name), !editing) << qPrintable(name);
+        for (const QString& name : edit)
+            EXPECT_EQ(enabled(name), editing) << qPrintable(name);
+        for (const QString& name : ui::editableInputs())
+            EXPECT_EQ(enabled(name), editing) << qPrintable(name);
+        EXPECT_TRUE(enabled(QStringLiteral("ordena")));
+        EXPECT_TRUE(enabled(QStringLiteral("Tab1")));
+        EXPECT_FALSE(form().get(QStringLiteral("T_codi"), kit::Prop::Visible).toBool());
+    }
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("T_nome")));
+}
+
+// Which command each key starts in each mode; "" is a key the mode does not
+// hold. The command slots are replaced by recorders.
+TEST_F(RecordFormTest, HotKeysOfEachMode)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    std::vector<std::string> ran;
+    auto& c = ui::app().commands;
+    auto record = [&ran](const char* name) { return [&ran, name] { ran.push_back(name); }; };
+    c.newRecord = record("new");
+    c.editRecord = record("edit");
+    c.deleteRecord = record("delete");
+    c.search = record("search");
+    c.remittance = record("remittance");
+    c.exit = record("exit");
+    c.save = record("save");
+    c.cancel = record("cancel");
+    c.report = [&ran](int which) { ran.push_back("report " + std::to_string(which)); };
+
+    struct Case {
+        bool edit;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        std::string expected; // "abandon": the abandon question
+        bool boxInFront = false;
+    };
+    const Case cases[] = {
+        {false, Qt::Key_F2, {}, "new"},          {false, Qt::Key_F3, {}, "edit"},
+        {false, Qt::Key_F4, {}, "delete"},       {false, Qt::Key_F5, {}, "search"},
+        {false, Qt::Key_F6, {}, "report 1"},     {false, Qt::Key_F7, {}, ""},
+        {false, Qt::Key_F8, {}, "remittance"},   {false, Qt::Key_F9, {}, ""},
+        {false, Qt::Key_F10, {}, "exit"},        {false, Qt::Key_Escape, {}, ""},
+        {false, Qt::Key_F10, Qt::ControlModifier, ""},
+        {false, Qt::Key_F2, {}, "", true},
+        {true, Qt::Key_F2, {}, ""},              {true, Qt::Key_F3, {}, ""},
+        {true, Qt::Key_F4, {}, ""},              {true, Qt::Key_F5, {}, ""},
+        {true, Qt::Key_F6, {}, ""},              {true, Qt::Key_F7, {}, "save"},
+        {true, Qt::Key_F8, {}, ""},              {true, Qt::Key_F9, {}, "cancel"},
+        {true, Qt::Key_F10, {}, ""},             {true, Qt::Key_Escape, {}, "abandon"},
+        {true, Qt::Key_F10, Qt::ControlModifier, ""},
+        {true, Qt::Key_F7, {}, "", true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.edit ? "edit " : "browse ") + QKeySequence(k.key | k.mods).toString().toStdString()
+                     + (k.boxInFront ? " behind a box" : ""));
+        if (k.edit) {
+            ui::app().state.LNOVO = 2;
+            ui::DESINIBE();
+            ui::focusInput(QStringLiteral("T_nome"));
+        } else {
+            ui::INIBE();
+            ui::focusGrid();
+        }
+        ran.clear();
+        clearBoxes();
+        answer(BoxAnswer::No);
+        {
+            std::optional<kit::ModalScope> inFront;
+            if (k.boxInFront)
+                inFront.emplace();
+            press(k.key, k.mods);
+        }
+        if (k.expected == "abandon") {
+            EXPECT_TRUE(ran.empty());
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].title, QStringLiteral("Confirmacao"));
+        } else {
+            EXPECT_EQ(ran, k.expected.empty() ? std::vector<std::string>{} : std::vector<std::string>{k.expected});
+            EXPECT_TRUE(boxes().empty());
+        }
+        EXPECT_EQ(ui::app().state.LNOVO, k.edit ? 2 : 0);
+        kit::MessageService::instance().setScripted(true); // drops the unused answer
+    }
+}
+
+TEST_F(RecordFormTest, EscWhileAListIsOpenAsksBeforeAbandoning)
+{
+    start({employee(1, "1", "ANA", "2020-01-02"), employee(2, "2", "BIA", "2020-01-03")});
+    press(Qt::Key_F3);
+    retype(QStringLiteral("T_nome"), QStringLiteral("OUTRO NOME"));
+    auto* sexo = static_cast<QComboBox*>(control(QStringLiteral("t_sexo")));
+    for (BoxAnswer a : {BoxAnswer::No, BoxAnswer::Yes}) {
+        clearBoxes();
+        ui::focusInput(QStringLiteral("t_sexo"));
+        sexo->showPopup();
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        answer(a);
+        QTest::keyClick(popup, Qt::Key_Escape);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Question);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Confirmacao"));
+        EXPECT_EQ(boxes()[0].text,
+                  QStringLiteral("Os dados que estao em edicao serao perdidos\r\nConforma o abandono da operacao?"));
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (a == BoxAnswer::No) {
+            EXPECT_EQ(ui::app().state.LNOVO, 2);
+            EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("OUTRO NOME"));
+        }
+    }
+    // Yes: browse mode, the row's employee shown again, the grid focused.
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA"));
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Grid_1")));
+    EXPECT_TRUE(dataFile().find("OUTRO") == std::string::npos);
+}
+
+TEST_F(RecordFormTest, CancelDropsTheTypedValuesWithoutAQuestion)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    press(Qt::Key_F3);
+    retype(QStringLiteral("T_nome"), QStringLiteral("MUDADO"));
+    retype(QStringLiteral("t_sala"), QStringLiteral("2500.75"));
+    press(Qt::Key_F9);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA"));
+    EXPECT_EQ(text(QStringLiteral("t_sala")), QStringLiteral(" 601,07"));
+    // On the placeholder row (empty register) edit is refused.
+    press(Qt::Key_F2);
+    press(Qt::Key_F9);
+    ui::app().GRID_1->setRows({});
+    selectRow(1);
+    press(Qt::Key_F3);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, QStringLiteral("Nenhum trabalhador escolhido na grade"));
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+}

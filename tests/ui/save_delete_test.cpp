@@ -1,0 +1,322 @@
+// Save and delete as a user drives them, checked on the grid, the form and
+// the bytes of QEVCLI.dat.
+#include <sys/stat.h>
+
+#include "register/order.h"
+#include "ui/record_fixture.h"
+
+using namespace qev;
+using namespace qev::test;
+
+namespace {
+
+Record recordOf(const std::string& line)
+{
+    LoadResult loaded = parseDataFile(line);
+    EXPECT_EQ(loaded.records.size(), 1u) << line;
+    return loaded.records.empty() ? Record() : loaded.records.at(0).record;
+}
+
+const std::string kAna = employee(1, "0", "ANA LIMA", "2019-05-10");
+const std::string kBia = employee(2, "1", "BEATRIZ COSTA", "2018-02-03");
+const std::string kCarlos = employee(3, "5", "CARLOS MOTA", "2020-01-02");
+
+} // namespace
+
+TEST_F(RecordFormTest, NewEmployeeTypedAndSavedWithF7)
+{
+    start({kAna, kCarlos});
+    press(Qt::Key_F2);
+    EXPECT_EQ(ui::app().state.LNOVO, 1);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("T_nome")));
+    // The highest code plus one, never the count of records (2).
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("6"));
+    QTest::keyClicks(control(QStringLiteral("T_nome")), QStringLiteral("BRUNO D'SOUZA"));
+    type(QStringLiteral("t_admi"), QStringLiteral("15032021"));
+    press(Qt::Key_F7);
+
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kAna);
+    EXPECT_EQ(lines[2], kCarlos);
+    // The quote was refused while typing; the new employee is sorted in.
+    const Record added = recordOf(lines[1]);
+    EXPECT_EQ(lines[1], lineForm(added));
+    EXPECT_EQ(added.raw(1), "6");
+    EXPECT_EQ(added.raw(2), "BRUNO DSOUZA");
+    EXPECT_EQ(added.raw(3), "2021-03-15");
+    // A new record's stored values as the form's new values leave them.
+    const std::pair<int, const char*> defaults[] = {
+        {4, "20"}, {7, "1"},  {13, "15"}, {26, "1"}, {27, "1"}, {28, "1"},  {29, "10"}, {33, "8"},
+        {34, "0"}, {59, "6"}, {11, "9"},  {32, "9"}, {54, "9"}, {74, "9"},  {37, "0"},  {38, "2"},
+        {91, "2"}, {15, "44"}, {39, "1"}, {79, "1"}, {82, "2021-03-15"}, {60, ""},  {106, "01"},
+        {107, "1"}, {108, "1"}, {149, "2"}, {160, "2"}, {18, "1"}, {80, "104"}, {46, "0000-00-00"}};
+    for (const auto& [pos, expected] : defaults)
+        EXPECT_EQ(added.raw(pos), expected) << recordField(pos).shortName;
+    EXPECT_EQ(added.kind(95), ValueKind::Missing);
+
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("BRUNO DSOUZA"));
+    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
+              QStringLiteral(" Cadastrados : 3"));
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Grid_1")));
+}
+
+TEST_F(RecordFormTest, ChangedEmployeeKeepsItsPlaceAndItsLineTakesTheSaveText)
+{
+    start({kAna, kBia, kCarlos}); // by name: ANA, BEATRIZ, CARLOS
+    selectRow(2);
+    press(Qt::Key_F3);
+    retype(QStringLiteral("T_nome"), QStringLiteral("ZELIA NOVA"));
+    press(Qt::Key_F7);
+
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], kAna);
+    EXPECT_EQ(lines[2], kCarlos);
+    // The save text: texts quoted, numbers between blanks.
+    EXPECT_EQ(lines[1].rfind("'1','ZELIA NOVA','2018-02-03', ", 0), 0u) << lines[1];
+    const Record changed = recordOf(lines[1]);
+    const Record before = recordOf(kBia);
+    for (int p = 3; p <= 160; ++p) {
+        const std::string name = recordField(p).shortName;
+        if (name == "idec" || name == "ival") // shown whole, stored with two decimals
+            EXPECT_EQ(changed.raw(p), before.number(p)->integerText() + ".00") << name;
+        else
+            EXPECT_EQ(changed.raw(p), before.raw(p)) << name;
+    }
+    // Not re-sorted: the row stays second, with its new name.
+    EXPECT_EQ(gridName(2), "ZELIA NOVA");
+    EXPECT_EQ(gridName(3), "CARLOS MOTA");
+    EXPECT_EQ(row(), 2);
+}
+
+TEST_F(RecordFormTest, DeleteLandsOnThePrecedingRow)
+{
+    start({kAna, kBia, kCarlos});
+    selectRow(3);
+    answer(BoxAnswer::Yes);
+    press(Qt::Key_F4);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].title, QString::fromUtf8("Exclusão de Registro"));
+    EXPECT_EQ(boxes()[0].text,
+              QString::fromUtf8("Confirma a exclusão do Registro ?\r\nCARLOS MOTA\r\nA exclusão e irreverssível"));
+    EXPECT_EQ(boxes()[1].text, QStringLiteral("Registro Excluido com sucesso!!"));
+    EXPECT_EQ(dataLines(), (std::vector<std::string>{kAna, kBia}));
+    EXPECT_EQ(row(), 2);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("BEATRIZ COSTA"));
+    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
+              QStringLiteral(" Cadastrados : 2"));
+
+    // No: nothing removed.
+    clearBoxes();
+    answer(BoxAnswer::No);
+    press(Qt::Key_F4);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[1].title, QStringLiteral("Exclusao de Registro"));
+    EXPECT_EQ(boxes()[1].text, QStringLiteral("Exclusao abandonada pelo usuario"));
+    EXPECT_EQ(dataLines().size(), 2u);
+}
+
+TEST_F(RecordFormTest, DeleteFindsTheWholeCodeAndEndsOnThePlaceholder)
+{
+    start({employee(1, "12", "ANA", "2019-05-10"), employee(2, "1", "BIA", "2019-05-11")});
+    selectRow(2); // code 1
+    press(Qt::Key_F4);
+    ASSERT_EQ(dataLines().size(), 1u);
+    EXPECT_EQ(recordOf(dataLines()[0]).raw(1), "12");
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA"));
+
+    clearBoxes();
+    press(Qt::Key_F4);
+    EXPECT_EQ(boxTexts(), (std::vector<QString>{
+                              QString::fromUtf8("Confirma a exclusão do Registro ?\r\nANA\r\nA exclusão e irreverssível"),
+                              QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"),
+                              QStringLiteral("Registro Excluido com sucesso!!")}));
+    EXPECT_EQ(dataFile(), "");
+    EXPECT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA")) << "the form keeps what it showed";
+    clearBoxes();
+    press(Qt::Key_F4);
+    EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(RecordFormTest, NewEmployeeWithARegisteredName)
+{
+    start({employee(1, "1", "EMPREGADO DUP", "2020-01-02")});
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("  empregado dup "));
+    type(QStringLiteral("t_admi"), QStringLiteral("02012020"));
+    press(Qt::Key_F7);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Esse nome com essa admissao ja consta no cadastro.")});
+    EXPECT_EQ(ui::app().state.LNOVO, 1);
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("T_nome")));
+
+    retype(QStringLiteral("t_admi"), QStringLiteral("03012020"));
+    for (BoxAnswer a : {BoxAnswer::No, BoxAnswer::Yes}) {
+        clearBoxes();
+        answer(a);
+        press(Qt::Key_F7);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Confirmacao"));
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Esse nome ja esta cadastrado com outra admissao: 02/01/2020\r\n"
+                                                  "Deseja cadastrar mesmo assim?"));
+        EXPECT_EQ(dataLines().size(), a == BoxAnswer::No ? 1u : 2u);
+        EXPECT_EQ(ui::app().state.LNOVO, a == BoxAnswer::No ? 1 : 0);
+    }
+}
+
+// The save's tests in their order: the first that fails speaks alone, the
+// cursor goes to its input, nothing is stored and edit mode goes on. The
+// last box typed keeps the cursor when F7 is pressed.
+TEST_F(RecordFormTest, SaveRefusesInTheOrderCpfPisAdmissionName)
+{
+    struct Case {
+        QString admission, name, pis, cpf;
+        QString message, title, focus;
+    };
+    const QString stop = QStringLiteral("Erro de preenchimento");
+    const Case cases[] = {
+        {{}, {}, {}, "12345678900", "CPF invalido !!!  Digite novamente", stop, "t_ncpf"},
+        {{}, {}, "12345678910", {}, "PIS/NIT invalido !!!  Digite novamente", stop, "t_npis"},
+        {{}, {}, "12345678919", "12345678909", "A data de Admissao nao pode ser vazia", QString::fromUtf8("Informação"),
+         "t_admi"},
+        {"01022020", {}, {}, "11111111111", "O Nome nao pode ser vazio", QString::fromUtf8("Informação"), "T_nome"},
+    };
+    start({kAna});
+    const std::string before = dataFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message.toStdString());
+        press(Qt::Key_F2);
+        if (!c.admission.isEmpty())
+            type(QStringLiteral("t_admi"), c.admission);
+        if (!c.name.isEmpty())
+            type(QStringLiteral("T_nome"), c.name);
+        if (!c.pis.isEmpty())
+            type(QStringLiteral("t_npis"), c.pis);
+        if (!c.cpf.isEmpty())
+            type(QStringLiteral("t_ncpf"), c.cpf);
+        clearBoxes();
+        press(Qt::Key_F7);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, c.message);
+        EXPECT_EQ(boxes()[0].title, c.title);
+        EXPECT_EQ(QApplication::focusWidget(), control(c.focus));
+        EXPECT_EQ(ui::app().state.LNOVO, 1);
+        EXPECT_EQ(dataFile(), before);
+        clearBoxes();
+        press(Qt::Key_F9);
+    }
+}
+
+// Leaving a CPF or PIS/NIT box with a wrong number: one message, the
+// cursor back in the box; switching the mode is no attempt to leave it.
+TEST_F(RecordFormTest, WrongNumberKeepsTheCursorInItsBox)
+{
+    struct Case {
+        QString box, wrong, message;
+    };
+    const Case cases[] = {{"t_ncpf", "12345678900", "CPF incorreto"}, {"t_npis", "12345678910", "PIS/NIT incorreto"}};
+    start({kAna});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        press(Qt::Key_F3);
+        retype(c.box, c.wrong);
+        clearBoxes();
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            press(Qt::Key_Tab);
+            ASSERT_EQ(boxes().size(), std::size_t(attempt));
+            EXPECT_EQ(boxes().back().kind, BoxKind::Stop);
+            EXPECT_EQ(boxes().back().title, QStringLiteral("Entrada invalida"));
+            EXPECT_EQ(boxes().back().text, c.message);
+            EXPECT_EQ(QApplication::focusWidget(), control(c.box));
+        }
+        EXPECT_FALSE(ui::app().state.ISVALIDINPROGRES);
+        press(Qt::Key_F9); // the box is disabled with the cursor in it
+        EXPECT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(ui::app().state.LNOVO, 0);
+    }
+    // An emptied box can be left.
+    press(Qt::Key_F3);
+    retype(QStringLiteral("t_ncpf"), QString());
+    clearBoxes();
+    press(Qt::Key_Tab);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_NE(QApplication::focusWidget(), control(QStringLiteral("t_ncpf")));
+}
+
+TEST_F(RecordFormTest, SaveRefusesATextTheDataFileCannotHold)
+{
+    start({kAna});
+    const std::string before = dataFile();
+    for (const QString& bad : {QStringLiteral("D'AVILA"), QString::fromUtf8("Łódź")}) {
+        press(Qt::Key_F3);
+        // Programmatic text skips the typing rules.
+        static_cast<QLineEdit*>(control(QStringLiteral("t_obse")))->setText(bad);
+        clearBoxes();
+        press(Qt::Key_F7);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_TRUE(boxes()[0].text.contains(QString::fromUtf8("\"Observações\""))) << boxes()[0].text.toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("t_obse")));
+        EXPECT_EQ(form().get(QStringLiteral("Tab1"), kit::Prop::Value).toInt(), 3);
+        EXPECT_EQ(dataFile(), before);
+        press(Qt::Key_F9);
+    }
+}
+
+TEST_F(RecordFormTest, ReadOnlyDataFileKeepsItsBytes)
+{
+    start({kAna, kBia, kCarlos});
+    const std::string before = dataFile();
+    ASSERT_EQ(::chmod(folder().file("QEVCLI.dat").c_str(), 0444), 0);
+    const QString failed = QStringLiteral("Erro na criacao do arquivo Temporario");
+    const QString count = form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString();
+
+    // New: stays in edit mode, the grid and the count unchanged.
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("DORA"));
+    type(QStringLiteral("t_admi"), QStringLiteral("01012021"));
+    press(Qt::Key_F7);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{failed});
+    EXPECT_EQ(ui::app().state.LNOVO, 1);
+    EXPECT_EQ(ui::app().GRID_1->rows().size(), 3u);
+    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(), count);
+    press(Qt::Key_F9);
+
+    // Change: the row shows the new name, edit mode goes on.
+    clearBoxes();
+    selectRow(1);
+    press(Qt::Key_F3);
+    retype(QStringLiteral("T_nome"), QStringLiteral("ANA NOVA"));
+    press(Qt::Key_F7);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{failed});
+    EXPECT_EQ(ui::app().state.LNOVO, 2);
+    EXPECT_EQ(gridName(1), "ANA NOVA");
+    press(Qt::Key_F9);
+
+    // Delete: no success message; the row outlives its record, and is
+    // then neither shown nor edited nor deleted.
+    clearBoxes();
+    selectRow(3);
+    press(Qt::Key_F4);
+    ASSERT_EQ(boxTexts().size(), 2u);
+    EXPECT_EQ(boxTexts().back(), failed);
+    EXPECT_EQ(ui::app().GRID_1->rows().size(), 3u);
+    EXPECT_EQ(dataFile(), before);
+    selectRow(2);
+    selectRow(3);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString()) << "no stale employee under the row";
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QString());
+    for (Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
+        clearBoxes();
+        press(key);
+        EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Registro nao localizado no cadastro")});
+        EXPECT_EQ(ui::app().state.LNOVO, 0);
+    }
+    EXPECT_EQ(dataFile(), before);
+}

@@ -1,0 +1,170 @@
+// The order list, the filter dialog and the search window on the real windows.
+#include <QComboBox>
+#include <QSpinBox>
+
+#include "ui/record_fixture.h"
+
+using namespace qev;
+using namespace qev::test;
+
+namespace {
+
+std::vector<std::string> gridNames()
+{
+    std::vector<std::string> out;
+    for (const GridRow& r : ui::app().GRID_1->rows())
+        out.push_back(r.name);
+    return out;
+}
+
+void chooseOrder(kit::Window& w, int position)
+{
+    static_cast<QComboBox*>(w.widget(QStringLiteral("ordena")))->setCurrentIndex(position - 1);
+}
+
+} // namespace
+
+TEST_F(RecordFormTest, SearchSelectsAsTheNameIsTyped)
+{
+    start({employee(1, "1", "JOANA PRADO", "2019-05-10"), employee(2, "2", "JOAO LIMA", "2018-02-03"),
+           employee(3, "3", "MARIA REIS", "2020-01-02")});
+    selectRow(3);
+    whileModal(
+        QStringLiteral("Form_m"),
+        [&](kit::Window& m) {
+            QWidget* acha = m.widget(QStringLiteral("Acha"));
+            EXPECT_EQ(QApplication::focusWidget(), acha);
+            auto result = [&] { return m.get(QStringLiteral("resu"), kit::Prop::Caption).toString(); };
+            auto colour = [&] { return m.get(QStringLiteral("resu"), kit::Prop::ForeColor).value<QColor>(); };
+            struct Step {
+                QString typed;
+                int row;
+                QString result;
+            };
+            const Step steps[] = {
+                {"jo", 1, "Um registro localizado"},  {" JOAO ", 2, "Um registro localizado"},
+                {"zz", 2, "Nao localizado"},          {"JOANAX", 1, "Nao localizado"},
+                {"", 1, ""},
+            };
+            for (const Step& s : steps) {
+                SCOPED_TRACE(s.typed.toStdString());
+                static_cast<QLineEdit*>(acha)->clear();
+                QTest::keyClicks(acha, s.typed);
+                EXPECT_EQ(row(), s.row);
+                EXPECT_EQ(result(), s.result);
+                if (s.result == QStringLiteral("Um registro localizado")) {
+                    EXPECT_EQ(colour(), QColor(0, 128, 0));
+                } else if (!s.result.isEmpty()) {
+                    EXPECT_EQ(colour(), QColor(166, 0, 0));
+                }
+            }
+            EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("JOANA PRADO"));
+            // The main window's keys sleep while the search window is in front.
+            QTest::keyClick(acha, Qt::Key_F2);
+            EXPECT_EQ(ui::app().state.LNOVO, 0);
+            QTest::keyClick(acha, Qt::Key_Escape);
+            EXPECT_EQ(kit::findWindow(QStringLiteral("Form_m")), nullptr) << "Esc closes the window";
+        },
+        [&] { press(Qt::Key_F5); });
+}
+
+TEST_F(RecordFormTest, OrderByAdmission)
+{
+    start({employee(1, "1", "ANA", "2021-01-01"), employee(2, "2", "BIA", "2019-01-01"),
+           employee(3, "3", "CAIO", "2020-01-01")});
+    const std::string file = dataFile();
+    selectRow(3);
+    chooseOrder(form(), 2);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"BIA", "CAIO", "ANA"}));
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("BIA"));
+    EXPECT_EQ(ui::app().state.ORDEM_ATUAL, "2");
+    EXPECT_NE(ini().find("ORDENACAO=2"), std::string::npos) << ini();
+    EXPECT_EQ(dataFile(), file) << "ordering writes no data file";
+    EXPECT_TRUE(boxes().empty());
+    // Back by name.
+    chooseOrder(form(), 1);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"ANA", "BIA", "CAIO"}));
+    EXPECT_NE(ini().find("ORDENACAO=1"), std::string::npos);
+}
+
+TEST_F(RecordFormTest, OrderOfAOneRowGridIsRefused)
+{
+    start({employee(1, "1", "ANA", "2021-01-01")});
+    chooseOrder(form(), 2);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("A grade possui apenas UM item")});
+    EXPECT_EQ(boxes()[0].title, QString::fromUtf8("Informação"));
+    EXPECT_EQ(ui::app().state.ORDEM_ATUAL, "1");
+    EXPECT_EQ(ini().find("ORDENACAO=2"), std::string::npos);
+    EXPECT_EQ(form().get(QStringLiteral("ordena"), kit::Prop::CurrentRow).toInt(), 2);
+}
+
+// An order change during an edit rebuilds the grid but never the form:
+// the save stores the typed values as the record under edit.
+TEST_F(RecordFormTest, OrderChangeDuringAnEditKeepsTheTypedValues)
+{
+    const std::string ana = employee(1, "1", "ANA", "2021-01-01");
+    const std::string bia = employee(2, "2", "BIA", "2019-01-01");
+    start({ana, bia});
+    press(Qt::Key_F3); // ANA
+    retype(QStringLiteral("T_nome"), QStringLiteral("ANA ALTERADA"));
+    chooseOrder(form(), 2);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"BIA", "ANA"}));
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA ALTERADA"));
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("1"));
+    press(Qt::Key_F7);
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], bia);
+    EXPECT_EQ(lines[1].rfind("'1','ANA ALTERADA',", 0), 0u) << lines[1];
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"BIA", "ANA ALTERADA"}));
+    EXPECT_EQ(row(), 2) << "the grid goes back to the employee just saved";
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA ALTERADA"));
+}
+
+TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
+{
+    start({employee(1, "1", "XAVIER", "2000-03-10"), employee(2, "2", "YARA", "2001-05-01"),
+           employee(3, "3", "ZECA", "2000-03-20")});
+    auto filter = [&](int month, int year, const char* button, int expectMonth = 0, int expectYear = 0) {
+        whileModal(
+            QStringLiteral("Chamador"),
+            [&](kit::Window& d) {
+                EXPECT_EQ(d.get({}, kit::Prop::Caption).toString(), QString::fromUtf8("Definição de filtro"));
+                if (expectMonth) {
+                    EXPECT_EQ(d.get(QStringLiteral("t_mes"), kit::Prop::CurrentRow).toInt(), expectMonth);
+                    EXPECT_EQ(d.get(QStringLiteral("t_ano"), kit::Prop::Value).toInt(), expectYear);
+                }
+                d.set(QStringLiteral("t_mes"), kit::Prop::CurrentRow, month);
+                d.set(QStringLiteral("t_ano"), kit::Prop::Value, year);
+                QTest::mouseClick(d.widget(QString::fromLatin1(button)), Qt::LeftButton);
+                EXPECT_EQ(kit::findWindow(QStringLiteral("Chamador")), nullptr) << "the dialog closes";
+            },
+            [&] { QTest::mouseClick(control(QStringLiteral("Filtrar")), Qt::LeftButton); });
+    };
+    auto caption = [&] { return form().get(QStringLiteral("Filtro_LT"), kit::Prop::Caption).toString(); };
+
+    filter(3, 2000, "Bt_sim");
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"XAVIER", "ZECA"}));
+    EXPECT_EQ(caption(), QStringLiteral("  03-Marco/2000"));
+    EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "200003");
+    EXPECT_NE(ini().find("FILTRAGEM=200003"), std::string::npos) << ini();
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("XAVIER"));
+    EXPECT_TRUE(boxes().empty());
+
+    // A year past 2029 is taken; a month with nobody shows the empty grid.
+    filter(7, 2030, "Bt_sim", 3, 2000);
+    EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Nehum trabalhador encontado conforme filtro escolhido")});
+    ASSERT_EQ(ui::app().GRID_1->rows().size(), 1u);
+    EXPECT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
+    EXPECT_EQ(caption(), QStringLiteral("  07-Julho/2030"));
+    EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "203007");
+
+    clearBoxes();
+    filter(1, 2000, "Bt_nao", 7, 2030);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"XAVIER", "YARA", "ZECA"}));
+    EXPECT_EQ(caption(), QStringLiteral(" Nenhum"));
+    EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "");
+    EXPECT_NE(ini().find("FILTRAGEM=\r\n"), std::string::npos) << ini();
+    EXPECT_TRUE(boxes().empty());
+}

@@ -1,0 +1,192 @@
+// Start-up on a program folder: what the main window shows for the data and
+// settings files found there; the settings defaults across two starts; the
+// second instance; the end of the run.
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTableView>
+#include <filesystem>
+#include <optional>
+
+#include "startup_fixture.h"
+#include "ui/grid_model.h"
+
+using namespace qev;
+using namespace Qt::StringLiterals;
+using namespace qev::test;
+
+namespace {
+
+QString caption(const QString& control)
+{
+    return kit::get(QStringLiteral("Form_Main"), control, kit::Prop::Caption).toString();
+}
+
+QStringList gridNames()
+{
+    auto* grid = static_cast<QTableView*>(kit::control(QStringLiteral("Form_Main"), QStringLiteral("Grid_1")));
+    QStringList out;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, 1).data().toString() + u'|' + grid->model()->index(r, 2).data().toString();
+    return out;
+}
+
+const std::vector<std::string> kThree = {
+    employeeLine(1, "CARLA MENDES", "2000-03-15"),
+    employeeLine(2, "ANDRE SOUZA", "2001-07-02"),
+    employeeLine(3, "BRUNO LIMA", "1998-11-30"),
+};
+
+} // namespace
+
+TEST_F(StartupTest, MainWindowShowsTheFolder)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines; // empty: no data file
+        std::optional<std::string> ini; // nullopt: no settings file
+        QStringList rows;               // name|admission, in grid order
+        int ordena;
+        QString filter;
+        QString count;
+    };
+    const Case cases[] = {
+        {"no data file", {}, std::nullopt, {u"|"_s}, 1, u" Nenhum"_s, u" Qtd. Cadastrados: 0"_s},
+        {"three employees by name", kThree, std::nullopt,
+         {u"ANDRE SOUZA|02/07/2001"_s, u"BRUNO LIMA|30/11/1998"_s, u"CARLA MENDES|15/03/2000"_s}, 1,
+         u" Nenhum"_s, u" Qtd. Cadastrados: 3"_s},
+        {"ORDENACAO=2", kThree, "[GERAL]\r\nORDENACAO=2\r\n",
+         {u"BRUNO LIMA|30/11/1998"_s, u"CARLA MENDES|15/03/2000"_s, u"ANDRE SOUZA|02/07/2001"_s}, 2,
+         u" Nenhum"_s, u" Qtd. Cadastrados: 3"_s},
+        {"March 2000 with a match", kThree, "[GERAL]\r\nFILTRAGEM=200003\r\n", {u"CARLA MENDES|15/03/2000"_s}, 1,
+         u" 03-Marco/2000"_s, u" Qtd. Cadastrados: 3"_s},
+        {"March 2000 without a match", {kThree[1], kThree[2]}, "[GERAL]\r\nFILTRAGEM=200003\r\n", {u"|"_s}, 1,
+         u" 03-Marco/2000"_s, u" Qtd. Cadastrados: 2"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TempFolder dir;
+        if (!c.lines.empty()) {
+            std::string file;
+            for (const std::string& l : c.lines)
+                file += (file.empty() ? "" : "\r\n") + l;
+            dir.write("QEVCLI.dat", file);
+        }
+        if (c.ini)
+            dir.write("QEVCLI.ini", *c.ini);
+        ASSERT_TRUE(start(dir.file("qevcli")));
+
+        EXPECT_EQ(gridNames(), c.rows);
+        EXPECT_EQ(kit::get(u"Form_Main"_s, u"ordena"_s, kit::Prop::Value).toInt(), c.ordena);
+        EXPECT_EQ(caption(u"Filtro_LT"_s), c.filter);
+        EXPECT_EQ(caption(u"Totcad"_s), c.count);
+        EXPECT_EQ(caption(u"USU"_s), u"Usuário : Não Configurado - Clique aqui para configurar."_s);
+        // Row 1 is current and shown in the record form, unless the grid
+        // holds only the placeholder row.
+        const bool placeholder = c.rows == QStringList{u"|"_s};
+        EXPECT_EQ(kit::get(u"Form_Main"_s, u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), placeholder ? 0 : 1);
+        const QString firstName = placeholder ? QString() : c.rows.front().section(u'|', 0, 0);
+        EXPECT_EQ(kit::get(u"Form_Main"_s, u"t_nome"_s, kit::Prop::Value).toString().trimmed(), firstName);
+        EXPECT_FALSE(kit::get(u"Form_Main"_s, u"t_codi"_s, kit::Prop::Visible).toBool());
+        EXPECT_TRUE(boxes().empty());
+    }
+}
+
+TEST_F(StartupTest, SettingsDefaultsComeAtTheSecondStartOfAnEmptyFile)
+{
+    // Missing: created empty, defaults only at the next start.
+    ASSERT_TRUE(start(program(), false));
+    EXPECT_TRUE(folder.exists("QEVCLI.ini"));
+    EXPECT_EQ(folder.read("QEVCLI.ini"), "");
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(start(program(), false));
+    EXPECT_NE(folder.read("QEVCLI.ini").find("ORDENACAO=1\r\n"), std::string::npos);
+    EXPECT_EQ(caption(u"Filtro_LT"_s), u" Nenhum"_s);
+}
+
+TEST_F(StartupTest, UnreadableLinesAreShownAtStartUp)
+{
+    folder.write("QEVCLI.dat", kThree[0] + "\r\nnot a record\r\n" + kThree[1]);
+    ASSERT_TRUE(start(program(), false));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, BoxKind::Information);
+    EXPECT_TRUE(boxes()[0].text.contains(u"Linha 2:"_s)) << boxes()[0].text.toStdString();
+    EXPECT_EQ(caption(u"Totcad"_s), u" Qtd. Cadastrados: 2"_s);
+}
+
+TEST_F(StartupTest, SecondInstanceOfTheSameFileIsRefused)
+{
+    {
+        ui::InstanceLock first(program());
+        ASSERT_FALSE(first.anotherInstance());
+        ui::InstanceLock second(program());
+        EXPECT_TRUE(second.anotherInstance());
+        TempFolder elsewhere;
+        EXPECT_FALSE(ui::InstanceLock(elsewhere.file("qevcli")).anotherInstance()); // a copy in another folder
+
+        EXPECT_FALSE(ui::startUp(program(), second.anotherInstance()));
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Stop);
+        EXPECT_EQ(boxes()[0].title, u"Interrompido"_s);
+        EXPECT_EQ(boxes()[0].text, u"Programa já está em execução"_s);
+        EXPECT_TRUE(kit::windowNames().isEmpty());
+        EXPECT_FALSE(folder.exists("QEVCLI.ini")); // nothing read or created
+    }
+    // The lock goes with its holder.
+    EXPECT_FALSE(ui::InstanceLock(program()).anotherInstance());
+}
+
+TEST_F(StartupTest, RunningProgramHoldsItsLockAgainstAnotherProcess)
+{
+    // The real program, copied alone into the folder, as a user starts it.
+    const std::string copy = folder.file("qevcli");
+    std::filesystem::copy_file(QEVCLI_BINARY, copy);
+    folder.write("QEVCLI.dat", kThree[0]);
+    QProcess running;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    running.setProcessEnvironment(env);
+    running.start(QString::fromStdString(copy), {});
+    ASSERT_TRUE(running.waitForStarted());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ui::InstanceLock(copy).anotherInstance(); }, 30000));
+
+    TempFolder other;
+    std::filesystem::copy_file(QEVCLI_BINARY, other.file("qevcli"));
+    EXPECT_FALSE(ui::InstanceLock(other.file("qevcli")).anotherInstance());
+
+    running.kill();
+    running.waitForFinished();
+    EXPECT_FALSE(ui::InstanceLock(copy).anotherInstance()); // no stale lock after a kill
+}
+
+TEST_F(StartupTest, ExitEndsTheRunWithoutWritingAFile)
+{
+    folder.write("QEVCLI.dat", kThree[0] + "\r\n" + kThree[1] + "\r\n");
+    folder.write("QEVCLI.ini", "[GERAL]\r\nORDENACAO=2\r\n");
+    const auto stamp = std::filesystem::last_write_time(folder.file("QEVCLI.dat"));
+    const std::string dat = folder.read("QEVCLI.dat");
+    const std::string ini = folder.read("QEVCLI.ini");
+    ASSERT_TRUE(start(program()));
+    ASSERT_NE(kit::findWindow(u"JanTempor"_s), nullptr);
+
+    ui::SAIRGERAL();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(kit::findWindow(u"Form_Main"_s), nullptr);
+    EXPECT_TRUE(kit::windowNames().isEmpty()); // every window went with it
+    EXPECT_EQ(folder.read("QEVCLI.dat"), dat);
+    EXPECT_EQ(folder.read("QEVCLI.ini"), ini);
+    EXPECT_EQ(std::filesystem::last_write_time(folder.file("QEVCLI.dat")), stamp);
+    EXPECT_TRUE(boxes().empty());
+
+    // The close box ends the run the same way.
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(start(program()));
+    kit::window(u"Form_Main"_s).close();
+    EXPECT_TRUE(kit::windowNames().isEmpty());
+    EXPECT_EQ(folder.read("QEVCLI.dat"), dat);
+}
