@@ -39,6 +39,16 @@ kit::Look lookOf(const InputSpec& s)
     return look;
 }
 
+// Browse mode shows the employee in disabled inputs: their text stays
+// dark enough to read.
+void readableWhenDisabled(QWidget* widget, const QColor& color)
+{
+    QPalette p = widget->palette();
+    for (QPalette::ColorRole role : {QPalette::Text, QPalette::ButtonText, QPalette::WindowText})
+        p.setColor(QPalette::Disabled, role, color);
+    widget->setPalette(p);
+}
+
 void createInput(kit::Window& w, const InputSpec& s)
 {
     const kit::Geom at{s.col, s.row, s.width, s.height};
@@ -71,9 +81,11 @@ void createInput(kit::Window& w, const InputSpec& s)
         kit::Look radio = look;
         radio.fore = kit::Rgb{0, 0, 128};
         w.radioGroup(s.name, at, itemsOf(s.table), 30, true, radio);
-        break;
+        readableWhenDisabled(w.widget(s.name), QColor(50, 50, 110));
+        return;
     }
     }
+    readableWhenDisabled(w.widget(s.name), QColor(55, 55, 55));
 }
 
 // Puts one value on its input by the input's kind.

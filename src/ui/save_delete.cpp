@@ -153,11 +153,12 @@ void BUTTONSAVECLICK()
     INIBE();
     if (!isNew) {
         // An order change during the edit may have moved the grid to
-        // another employee: the grid goes back to the one just saved.
+        // another employee: the grid goes back to the one just saved, and
+        // the form shows the record as stored.
         const int row = gridRowOfCode(saved.record.raw(1));
         if (row > 0 && row != selectedRow())
             mainWindow().set(QStringLiteral("Grid_1"), kit::Prop::CurrentRow, row);
-        else if (row == 0)
+        else
             showSelectedRow();
     }
     focusGrid();

@@ -1,10 +1,12 @@
 // The record form on the real window: the load and save rules through the
 // widgets, the modes' controls and hot keys, cancel and abandon.
 #include <QComboBox>
+#include <QLabel>
 
 #include "kit/hot_keys.h"
 #include "register/order.h"
 #include "ui/modes.h"
+#include "ui/page_backgrounds.h"
 #include "ui/record_fixture.h"
 #include "ui/record_layout.h"
 
@@ -270,4 +272,36 @@ TEST_F(RecordFormTest, CancelDropsTheTypedValuesWithoutAQuestion)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, QStringLiteral("Nenhum trabalhador escolhido na grade"));
     EXPECT_EQ(ui::app().state.LNOVO, 0);
+}
+
+TEST_F(RecordFormTest, PagePicturesDrawTheCaptionsBesideTheirInputs)
+{
+    start({});
+    const QColor fill(240, 240, 240);
+    for (int page = 1; page <= 5; ++page) {
+        const QImage image = ui::pageBackground(page);
+        ASSERT_EQ(image.size(), QSize(ui::pictureWidth(page), ui::pictureHeight(page))) << page;
+        const QLabel* picture = static_cast<QLabel*>(control(QStringLiteral("FundoGet%1").arg(page)));
+        EXPECT_EQ(picture->geometry(), QRect(ui::pictureCol(page), ui::pictureRow(page), image.width(), image.height()));
+    }
+    // Pages 1 to 3: a grey box at each input's row, ending before the input.
+    for (const ui::InputSpec& s : ui::recordInputs()) {
+        if (s.page > 3 || s.caption.isEmpty())
+            continue;
+        const QImage image = ui::pageBackground(s.page);
+        const int y = s.row - ui::pictureRow(s.page) + 11;
+        const int boxLeft = s.col < 300 ? 0 : (s.page == 1 ? 303 : 267);
+        EXPECT_EQ(image.pixelColor(boxLeft + 3, y), fill) << qPrintable(s.name);
+        EXPECT_LT(ui::pictureCol(s.page) + (s.col < 300 ? 158 : 421), s.col) << qPrintable(s.name);
+    }
+    // Page 4: the blocks' two-pixel frames; page 5: the rows of 35 pixels.
+    const QImage dependents = ui::pageBackground(4);
+    for (int k = 1; k <= 5; ++k)
+        for (int dy : {0, 1, 79, 80})
+            EXPECT_EQ(dependents.pixelColor(260, ui::dependentBlockTop(k) + dy), QColor(0, 0, 0)) << k << " " << dy;
+    const QImage documents = ui::pageBackground(5);
+    for (int y = 0; y <= 420; y += 35)
+        EXPECT_EQ(documents.pixelColor(200, y), QColor(0, 0, 0)) << y;
+    EXPECT_EQ(documents.pixelColor(349, 17), QColor(0, 0, 0));
+    EXPECT_EQ(documents.pixelColor(200, 17), QColor(255, 255, 255));
 }

@@ -237,6 +237,18 @@ TEST_F(RecordFormTest, WrongNumberKeepsTheCursorInItsBox)
             EXPECT_EQ(QApplication::focusWidget(), control(c.box));
         }
         EXPECT_FALSE(ui::app().state.ISVALIDINPROGRES);
+        // Another window taking the activation is no attempt to leave the box.
+        kit::WindowDef def;
+        def.at = {600, 600, 200, 100};
+        kit::Window* other = kit::defineWindow(QStringLiteral("Outra"), def);
+        other->show();
+        other->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([other] { return QApplication::activeWindow() == other; }));
+        kit::releaseWindow(QStringLiteral("Outra"));
+        form().activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+        EXPECT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(QApplication::focusWidget(), control(c.box));
         press(Qt::Key_F9); // the box is disabled with the cursor in it
         EXPECT_EQ(boxes().size(), 2u);
         EXPECT_EQ(ui::app().state.LNOVO, 0);
