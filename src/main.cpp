@@ -27,6 +27,7 @@ int main(int argc, char** argv)
     qev::FailureAwareApplication application(argc, argv);
 
     qev::ui::StartupHooks hooks;
+    hooks.conventionsSet = [] { qev::installFailureReporting().setDayMonthYearDates(); };
     hooks.unreadableLines = qev::reportUnreadableLines;
     hooks.mainWindowActivated = qev::markMainWindowActivated;
     return qev::ui::MAIN(program, lock.anotherInstance(), hooks);

@@ -24,10 +24,31 @@ public:
 
 private:
     std::size_t index_;
+    int uncaught_; // exceptions in flight when the routine was entered
 };
 
 // Innermost routine first. One GUI thread, so one chain.
 std::vector<CallLevel> currentCallTrail();
+
+// An exception unwinds its routines before any handler sees it; the chain
+// as it stood at the throw is kept when the first of them leaves. Taking it
+// clears it.
+std::vector<CallLevel> takeUnwoundTrail();
+
+// While alive, failure reports list `trail` instead of the live chain.
+class TrailOverride {
+public:
+    explicit TrailOverride(std::vector<CallLevel> trail);
+    ~TrailOverride();
+    TrailOverride(const TrailOverride&) = delete;
+    TrailOverride& operator=(const TrailOverride&) = delete;
+
+private:
+    bool active_;
+};
+
+// The chain a failure report lists.
+std::vector<CallLevel> failureCallTrail();
 
 } // namespace qev
 

@@ -162,7 +162,7 @@ void ErrorHandler::DEFERROR(const ERROR& e)
 
     // Each call line names the line where a routine stands and its caller.
     report.fullText = messageLine;
-    const std::vector<CallLevel> trail = currentCallTrail();
+    const std::vector<CallLevel> trail = failureCallTrail();
     for (std::size_t i = 0; i < trail.size(); ++i) {
         const std::string caller = i + 1 < trail.size() ? trail[i + 1].name : std::string();
         const std::string lineNo = fiveDigits(trail[i].line);
@@ -211,6 +211,8 @@ RaiseOutcome ErrorHandler::raise(const ERROR& e)
 
 void ErrorHandler::report(const ERROR& e)
 {
+    if (depth_ >= kMaxNestedHandlings)
+        endProcess(1);
     NestingGuard guard(depth_);
     DEFERROR(e);
 }

@@ -79,7 +79,8 @@ public:
     // or ends the process with code 1 when e allows neither a substitute
     // nor a default, or when kMaxNestedHandlings are already in progress.
     RaiseOutcome raise(const ERROR& e);
-    // The window kit's misuse reports: handled, then work goes on whatever.
+    // The window kit's misuse reports: handled, then work goes on whatever
+    // (past kMaxNestedHandlings the process ends as for any failure).
     void report(const ERROR& e);
     // An unreadable line of the data file: logged and shown, the line is
     // skipped and start-up goes on.

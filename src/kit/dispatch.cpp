@@ -1,5 +1,7 @@
 // Dispatch wrapper, interim error handler, re-entrancy guards, message pump.
 #include "kit/dispatch.h"
+
+#include "failure/call_trail.h"
 #include <QCoreApplication>
 #include <QSet>
 #include <cstdio>
@@ -52,6 +54,8 @@ void dispatch(const std::function<void()>& fn) noexcept
 {
     if (!fn)
         return;
+    // A trail left by an exception that some code caught itself is stale.
+    (void)takeUnwoundTrail();
     try {
         fn();
     } catch (...) {
@@ -81,6 +85,7 @@ bool Command::operator()() const
         ReentryGuard guard(name_);
         if (!guard.acquired())
             return false;
+        CallScope routine(name_.toUpper().toStdString(), 0);
         dispatch(fn_);
         return true;
     }

@@ -152,6 +152,8 @@ InstanceLock::~InstanceLock()
 bool startUp(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
 {
     setConventions();
+    if (hooks.conventionsSet)
+        hooks.conventionsSet();
     if (anotherInstance) {
         kit::stopBox(QStringLiteral("Programa já está em execução"), QStringLiteral("Interrompido"));
         return false;

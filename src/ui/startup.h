@@ -31,6 +31,8 @@ std::string instanceLockPath(const std::string& programPath);
 
 // What start-up reports beyond its own windows.
 struct StartupHooks {
+    // The run's conventions are set: from here on dates are dd/mm/yyyy.
+    std::function<void()> conventionsSet;
     // Unreadable lines of the data file; unset: one information box.
     std::function<void(const std::string& dataFile, const std::vector<UnreadableLine>&)> unreadableLines;
     // The main window has been activated for the first time.

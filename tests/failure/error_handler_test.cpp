@@ -279,21 +279,29 @@ TEST_F(ErrorHandlerTest, RaiserGoesOnByWhatTheFailureAllows)
 
 TEST_F(ErrorHandlerTest, NinthNestedHandlingEndsTheProcess)
 {
-    RecordingWindow window;
-    handler.setFailureWindow(&window);
-    handler.setMainWindowActivated();
     ERROR e = baseFailure(1, 1089);
     e.CANSUBSTITUTE = true;
-    // A timer firing inside the window's loop raises again, and again.
-    window.onShow = [&] { handler.raise(e); };
-    try {
-        handler.raise(e);
-        FAIL() << "nesting never ended";
-    } catch (const Terminated& t) {
-        EXPECT_EQ(t.code, 1);
+    // A timer firing inside the window's loop raises again, and again; the
+    // window kit's misuse reports nest the same way.
+    const std::pair<const char*, std::function<void()>> routes[] = {
+        {"raise", [&] { handler.raise(e); }},
+        {"kit misuse report", [&] { handler.report(e); }},
+    };
+    for (const auto& [what, fail] : routes) {
+        SCOPED_TRACE(what);
+        RecordingWindow window;
+        handler.setFailureWindow(&window);
+        handler.setMainWindowActivated();
+        window.onShow = fail;
+        try {
+            fail();
+            FAIL() << "nesting never ended";
+        } catch (const Terminated& t) {
+            EXPECT_EQ(t.code, 1);
+        }
+        EXPECT_EQ(window.shown.size(), 8u);
+        EXPECT_EQ(handler.nestedHandlings(), 0);
     }
-    EXPECT_EQ(window.shown.size(), 8u);
-    EXPECT_EQ(handler.nestedHandlings(), 0);
 }
 
 TEST_F(ErrorHandlerTest, StartUpFailureShowsProgramErrorBoxNotTheWindow)

@@ -118,6 +118,29 @@ TEST_F(StartupTest, UnreadableLinesAreShownAtStartUp)
     EXPECT_EQ(caption(u"Totcad"_s), u" Qtd. Cadastrados: 2"_s);
 }
 
+TEST_F(StartupTest, ConventionsComeBeforeAnythingStartUpReports)
+{
+    // Failures reported at start-up are logged with the run's date format,
+    // so the conventions must be in place before the first report.
+    QStringList seen;
+    ui::StartupHooks hooks;
+    hooks.conventionsSet = [&] { seen << u"conventions"_s + (boxes().empty() ? u""_s : u" after a box"_s); };
+    hooks.unreadableLines = [&](const std::string&, const std::vector<UnreadableLine>&) { seen << u"unreadable"_s; };
+    hooks.mainWindowActivated = [&] { seen << u"activated"_s; };
+
+    folder.write("QEVCLI.dat", kThree[0] + "\r\nnot a record\r\n");
+    ASSERT_TRUE(ui::startUp(program(), false, hooks));
+    ui::activateWindows(hooks);
+    EXPECT_EQ(seen, (QStringList{u"conventions"_s, u"unreadable"_s, u"activated"_s}));
+
+    TearDown();
+    SetUp();
+    seen.clear();
+    EXPECT_FALSE(ui::startUp(program(), true, hooks)); // another instance
+    EXPECT_EQ(seen, QStringList{u"conventions"_s});
+    EXPECT_EQ(boxes().size(), 1u);
+}
+
 TEST_F(StartupTest, SecondInstanceOfTheSameFileIsRefused)
 {
     {

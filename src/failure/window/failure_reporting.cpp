@@ -1,6 +1,8 @@
 // Installing failure reporting for the whole program.
 #include "failure/window/failure_reporting.h"
 
+#include "failure/call_trail.h"
+
 #include "failure/window/error_show.h"
 #include "kit/dispatch.h"
 #include "kit/message_box.h"
@@ -67,6 +69,8 @@ ErrorHandler& installFailureReporting()
 
 void handleEscapedException(std::exception_ptr error)
 {
+    // Report the routines as they stood where the exception was thrown.
+    TrailOverride trail(takeUnwoundTrail());
     ErrorHandler& handler = installFailureReporting();
     try {
         if (error)

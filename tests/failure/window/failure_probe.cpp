@@ -2,6 +2,7 @@
 // saw; the logs land in the current folder. Boxes are scripted.
 #include "failure/window/error_show.h"
 #include "failure/window/failure_reporting.h"
+#include "failure/call_trail.h"
 #include "kit/dispatch.h"
 #include "kit/kit.h"
 #include "kit/message_box.h"
@@ -64,7 +65,11 @@ int main(int argc, char** argv)
         qev::markMainWindowActivated();
         closeFailureWindowWhenShown();
         if (mode == u"dispatch") {
-            qev::kit::dispatch([] { throw std::runtime_error("falha no handler"); });
+            // A named command with a routine inside, so the report lists both.
+            qev::kit::Command(QStringLiteral("BUTTONSAVECLICK"), [] {
+                QEV_ROUTINE("SETAVAL");
+                throw std::runtime_error("falha no handler");
+            })();
         } else if (mode == u"notify") {
             ThrowingObject target;
             QEvent event(QEvent::User);

@@ -67,6 +67,10 @@ TEST_F(FailureReportingTest, EscapedExceptionsAreFailuresWithBothLogs)
         EXPECT_THAT(latestLog(), HasSubstr(c.logged));
         EXPECT_THAT(historyLog(), HasSubstr(c.logged));
     }
+    // The routine the exception unwound stands in the report, called by
+    // the command that ran it.
+    probe("dispatch");
+    EXPECT_THAT(latestLog(), HasSubstr("] Chamado por: BUTTONSAVECLICK"));
 }
 
 TEST_F(FailureReportingTest, UnreadableDataLinesBeforeTheMainWindowGiveTheBoxAndStartUpGoesOn)
