@@ -5,6 +5,7 @@
 // record, whole-file atomic write with fsync), printing the save's own time.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -26,6 +27,14 @@ public:
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+// Ends without freeing the register: tearing it down is no part of the
+// start-up (or the save) that this tool times.
+int finish(int code)
+{
+    std::fflush(stdout);
+    std::_Exit(code);
 }
 
 } // namespace
@@ -50,18 +59,19 @@ int main(int argc, char** argv)
     std::printf("%zu records, %zu unreadable lines, %zu grid rows\n", reg.size(), reg.unreadable().size(),
                 rows.size());
     if (!save || reg.empty())
-        return 0;
+        return finish(0);
 
     auto t0 = std::chrono::steady_clock::now();
     const std::size_t i = reg.size() / 2;
     qev::Record changed = reg.record(i);
+    // Toggles a suffix, so repeated runs keep the file's size.
     std::string name(changed.raw(2));
-    name = name.size() > 1 && name.back() == 'A' ? name.substr(0, name.size() - 1) + "O" : name + " A";
+    name = name.size() > 2 && name.ends_with(" A") ? name.substr(0, name.size() - 2) : name + " A";
     changed.set(2, qev::Value::text(name));
     std::string line = qev::lineForm(changed);
     reg.replace(i, std::move(changed), std::move(line));
     if (!qev::writeDataFile(path, reg, sink, {true}))
         return 1;
     std::printf("save: %.1f ms\n", msSince(t0));
-    return 0;
+    return finish(0);
 }

@@ -48,6 +48,14 @@ std::pair<std::size_t, std::size_t> valueAt(const std::string& line, int pos)
     return {std::string::npos, 0};
 }
 
+// The canonical employee under another code (cheaper than a new line).
+std::string lineWithCode(int code)
+{
+    static const std::string line = canonicalLine(1);
+    static const std::string rest = line.substr(line.find(','));
+    return "'" + std::to_string(code) + "'" + rest;
+}
+
 // The codes of the records, in register order.
 std::vector<std::string> codes(const LoadResult& r)
 {
@@ -157,7 +165,7 @@ TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
             lines.push_back(i % 2 ? "" : "'" + std::to_string(i) + "','SEM FIM");
             wantBad.push_back(std::size_t(i));
         } else {
-            lines.push_back(i % 500 == 1 ? qev::test::oldLayoutLine(i) : canonicalLine(i));
+            lines.push_back(i % 500 == 1 ? qev::test::oldLayoutLine(i) : lineWithCode(i));
             wantCodes.push_back(std::to_string(i));
         }
     }
@@ -186,15 +194,15 @@ TEST(DataFileBulk, ReadingInChunksSplitsNoLine)
     std::string bytes;
     int code = 1;
     while (bytes.size() + 4000 < mark)
-        bytes += canonicalLine(code++) + "\r\n";
-    std::string last = canonicalLine(code++);
+        bytes += lineWithCode(code++) + "\r\n";
+    std::string last = lineWithCode(code++);
     const std::size_t pad = mark - 1 - bytes.size() - last.size(); // the CR at mark - 1
     last.replace(last.find("'V5 funs'"), 9, "'" + std::string(pad + 7, 'P') + "'");
     bytes += last + "\r\n";
     ASSERT_EQ(bytes.substr(mark - 1, 2), "\r\n");
-    std::string longLine = canonicalLine(code++);
+    std::string longLine = lineWithCode(code++);
     longLine.replace(longLine.find("'V5 funs'"), 9, "'" + std::string(mark + 100, 'L') + "'");
-    bytes += longLine + "\r\n" + "'1','QUEBRADA\r\n" + canonicalLine(code++) + "\x1a";
+    bytes += longLine + "\r\n" + "'1','QUEBRADA\r\n" + lineWithCode(code++) + "\x1a";
 
     qev::test::TempFolder dir;
     dir.write("QEVCLI.dat", bytes);
