@@ -1,6 +1,8 @@
 // The main window Form_Main.
 #include "ui/main_window.h"
 
+#include "failure/call_trail.h"
+
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
@@ -316,6 +318,7 @@ QString usuText(const std::string& empresaNome, const std::string& notConfigured
 
 kit::Window* defineMainWindow()
 {
+    QEV_ROUTINE("DEFINEMAINWINDOW");
     loadPictures();
     const ProgramState& st = app().state;
     kit::WindowDef def;

@@ -1,6 +1,8 @@
 // The splash window.
 #include "ui/splash.h"
 
+#include "failure/call_trail.h"
+
 #include <QPixmap>
 
 #include "kit/kit.h"
@@ -39,6 +41,7 @@ kit::Window* DEFINESPLASHWINDOW(const QString& name, const QString& picture, int
 
 void SPLASHDELAY(const QString& name, int seconds)
 {
+    QEV_ROUTINE("SPLASHDELAY");
     using namespace std::chrono;
     const milliseconds span = duration_cast<milliseconds>(std::chrono::seconds(seconds));
     // Elapsed time on the monotonic clock: a change of day or of the wall

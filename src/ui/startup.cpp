@@ -1,6 +1,8 @@
 // Start-up and shutdown of the program.
 #include "ui/startup.h"
 
+#include "failure/call_trail.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -151,6 +153,7 @@ InstanceLock::~InstanceLock()
 
 bool startUp(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
 {
+    QEV_ROUTINE("MAIN");
     setConventions();
     if (hooks.conventionsSet)
         hooks.conventionsSet();
@@ -228,6 +231,7 @@ int MAIN(const std::string& programPath, bool anotherInstance, const StartupHook
 
 void SAIRGERAL()
 {
+    QEV_ROUTINE("SAIRGERAL");
     MENTEMPOR(1, QStringLiteral("Fechando arquivos. Aguarde..."));
     MENTEMPOR(2);
     kit::releaseWindow(kMain);
