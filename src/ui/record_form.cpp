@@ -266,9 +266,25 @@ void showSelectedRow()
     focusGrid();
 }
 
+std::string newRecordCode()
+{
+    std::string code = app().state.MATGERAL.unusedCode();
+    while (gridRowOfCode(code) > 0)
+        code = std::to_string(std::stoll(code) + 1);
+    return code;
+}
+
+void renewTakenCode()
+{
+    kit::Window& w = mainWindow();
+    const std::string code = fromQString(w.get(kCode, kit::Prop::Value).toString());
+    if (app().state.MATGERAL.findByCode(code) >= 0 || gridRowOfCode(code) > 0)
+        static_cast<kit::TextBox*>(w.widget(kCode))->setValue(toQString(newRecordCode()));
+}
+
 void SETAVAZ()
 {
-    showNewValues(app().state.MATGERAL.unusedCode());
+    showNewValues(newRecordCode());
     app().state.LNOVO = 1;
 }
 

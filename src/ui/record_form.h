@@ -34,6 +34,12 @@ void SETAVAL();
 void showSelectedRow();
 // Puts a new employee's values on the form with an unused code; LNOVO := 1.
 void SETAVAZ();
+// A code that no record and no grid row carries (after a write that failed
+// the grid may still list a removed employee's code).
+std::string newRecordCode();
+// A new employee's code in T_codi that a record took meanwhile (its earlier
+// save failed to write) is replaced by a fresh one.
+void renewTakenCode();
 // A blank form without a code: shown instead of a stale employee when a
 // row's code has no record.
 void clearRecordForm();

@@ -144,6 +144,8 @@ void BUTTONSAVECLICK()
         return;
     if (!recordPassesTests())
         return;
+    if (st.LNOVO == 1)
+        renewTakenCode();
     const SavedRecord saved = collectForm();
     if (st.LNOVO == 1 && !duplicateTestPasses(saved))
         return;

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "kit/fonts.h"
 #include "kit/hot_keys.h"
 #include "register/order.h"
 #include "ui/modes.h"
@@ -304,4 +305,39 @@ TEST_F(RecordFormTest, PagePicturesDrawTheCaptionsBesideTheirInputs)
         EXPECT_EQ(documents.pixelColor(200, y), QColor(0, 0, 0)) << y;
     EXPECT_EQ(documents.pixelColor(349, 17), QColor(0, 0, 0));
     EXPECT_EQ(documents.pixelColor(200, 17), QColor(255, 255, 255));
+}
+
+// Typing stops at each box's maximum, the e-mail box lowers what is typed,
+// and each page's inputs carry their font.
+TEST_F(RecordFormTest, TypingStopsAtTheMaximumAndInputsCarryTheirFonts)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    press(Qt::Key_F3);
+    struct Limit {
+        const char* box;
+        int max;
+    };
+    const Limit limits[] = {
+        {"T_nome", 50},     {"t_cidn", 30},     {"t_sang", 10},     {"t_etel", 15}, {"t_crax", 5},
+        {"t_emai", 100},    {"t_nide", 20},     {"t_pisb", 3},      {"t_seca", 5},  {"t_hini", 30},
+        {"t_obse", 100},    {"t_dp3_nome", 40}, {"t_dp3_regi", 20}, {"t_erua", 255}, {"t_dp5_folh", 10},
+        {"t_anoc", 4},      {"t_dexp", 3},
+    };
+    for (const Limit& l : limits) {
+        SCOPED_TRACE(l.box);
+        retype(QString::fromLatin1(l.box), QString(l.max + 7, u'7'));
+        EXPECT_EQ(text(QString::fromLatin1(l.box)).size(), l.max);
+    }
+    retype(QStringLiteral("t_emai"), QStringLiteral("Ana.Lima@Exemplo.COM"));
+    EXPECT_EQ(text(QStringLiteral("t_emai")), QStringLiteral("ana.lima@exemplo.com"));
+
+    const std::pair<const char*, int> fonts[] = {
+        {"T_nome", 9},     {"t_ncpf", 9},     {"t_obse", 9},     {"t_dp1_nome", 8},
+        {"t_dp2_dtna", 8}, {"t_dp4_grau", 7}, {"t_dp5_salf", 7}, {"l_Anx_ctps", 10},
+    };
+    for (const auto& [name, points] : fonts) {
+        const QFont f = control(QString::fromLatin1(name))->font();
+        EXPECT_EQ(f.pixelSize(), kit::pixelsFor(points)) << name;
+        EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans")) << name;
+    }
 }

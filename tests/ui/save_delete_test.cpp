@@ -1,5 +1,6 @@
 // Save and delete as a user drives them, checked on the grid, the form and
 // the bytes of QEVCLI.dat.
+#include <algorithm>
 #include <sys/stat.h>
 
 #include "register/order.h"
@@ -331,4 +332,51 @@ TEST_F(RecordFormTest, ReadOnlyDataFileKeepsItsBytes)
         EXPECT_EQ(ui::app().state.LNOVO, 0);
     }
     EXPECT_EQ(dataFile(), before);
+}
+
+// A new employee whose write failed stays in the register under its code;
+// saving the form again (name changed, file writable again) must not add a
+// second employee with that same code.
+TEST_F(RecordFormTest, NewEmployeeSavedAgainAfterAFailedWriteGetsItsOwnCode)
+{
+    start({kAna, kCarlos});
+    const std::string file = folder().file("QEVCLI.dat");
+    ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("DORA"));
+    type(QStringLiteral("t_admi"), QStringLiteral("01012021"));
+    press(Qt::Key_F7);
+    ASSERT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Erro na criacao do arquivo Temporario")});
+    ASSERT_EQ(ui::app().state.LNOVO, 1);
+
+    ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+    clearBoxes();
+    retype(QStringLiteral("T_nome"), QStringLiteral("DORA LIMA"));
+    press(Qt::Key_F7);
+    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 4u);
+    std::vector<std::string> codes;
+    for (const std::string& line : lines)
+        codes.push_back(std::string(recordOf(line).raw(1)));
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, (std::vector<std::string>{"0", "5", "6", "7"}));
+    // The grid and the form show the employee just saved, under its code.
+    EXPECT_EQ(gridName(row()), "DORA LIMA");
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("7"));
+}
+
+// After a delete whose write failed the grid still lists the removed
+// employee: a new employee never takes that row's code.
+TEST_F(RecordFormTest, NewCodeSkipsTheCodeOfARowWhoseDeleteFailed)
+{
+    start({kAna, kBia});
+    ASSERT_EQ(::chmod(folder().file("QEVCLI.dat").c_str(), 0444), 0);
+    selectRow(2); // BEATRIZ COSTA, code 1, the highest
+    answer(BoxAnswer::Yes);
+    press(Qt::Key_F4);
+    ASSERT_EQ(boxTexts().back(), QStringLiteral("Erro na criacao do arquivo Temporario"));
+    press(Qt::Key_F2);
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("2"));
 }

@@ -152,6 +152,24 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
     EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("XAVIER"));
     EXPECT_TRUE(boxes().empty());
 
+    // A new employee admitted outside the month: stored and counted, the
+    // rows stay as they were. (The window system gives the activation back.)
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("WALTER"));
+    type(QStringLiteral("t_admi"), QStringLiteral("01042000"));
+    press(Qt::Key_F7);
+    EXPECT_EQ(boxTexts(),
+              std::vector<QString>{QString::fromUtf8("A adição não irá para a grade por não pertencer ao filtro atual")});
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"XAVIER", "ZECA"}));
+    EXPECT_EQ(row(), 1);
+    EXPECT_EQ(dataLines().size(), 4u);
+    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
+              QStringLiteral(" Cadastrados : 4"));
+    clearBoxes();
+
     // A year past 2029 is taken; a month with nobody shows the empty grid.
     filter(7, 2030, "Bt_sim", 3, 2000);
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Nehum trabalhador encontado conforme filtro escolhido")});
@@ -162,7 +180,7 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
 
     clearBoxes();
     filter(1, 2000, "Bt_nao", 7, 2030);
-    EXPECT_EQ(gridNames(), (std::vector<std::string>{"XAVIER", "YARA", "ZECA"}));
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"WALTER", "XAVIER", "YARA", "ZECA"}));
     EXPECT_EQ(caption(), QStringLiteral(" Nenhum"));
     EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "");
     EXPECT_NE(ini().find("FILTRAGEM=\r\n"), std::string::npos) << ini();
