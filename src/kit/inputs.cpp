@@ -149,12 +149,14 @@ QString moneyCanonical(const QString& text)
 
 QString moneyDisplay(const QString& canonical)
 {
-    const qsizetype dot = canonical.indexOf(u'.');
-    QString whole = dot < 0 ? canonical : canonical.left(dot);
-    const QString cents = dot < 0 ? QStringLiteral("00") : canonical.mid(dot + 1);
+    const bool negative = canonical.startsWith(u'-');
+    const QString digits = negative ? canonical.mid(1) : canonical;
+    const qsizetype dot = digits.indexOf(u'.');
+    QString whole = dot < 0 ? digits : digits.left(dot);
+    const QString cents = dot < 0 ? QStringLiteral("00") : digits.mid(dot + 1);
     for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
         whole.insert(i, u'.');
-    return u' ' + whole + u',' + cents;
+    return (negative ? QStringLiteral(" -") : QStringLiteral(" ")) + whole + u',' + cents;
 }
 
 namespace {
@@ -187,7 +189,12 @@ MoneyBox::MoneyBox(QWidget* parent) : QLineEdit(parent)
 
 bool MoneyBox::setValue(const QString& number)
 {
-    const QString canonical = moneyCanonical(number);
+    QString canonical = moneyCanonical(number);
+    // An amount the mask cannot hold, set by the program (a stored salary
+    // above 99,999.99), is shown and kept as it is rather than lost.
+    static const QRegularExpression stored(QStringLiteral("^-?[0-9]+\\.[0-9]{2}$"));
+    if (canonical.isEmpty() && stored.match(number.trimmed()).hasMatch())
+        canonical = number.trimmed();
     if (canonical.isEmpty())
         return false;
     value_ = canonical;

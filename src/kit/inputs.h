@@ -61,7 +61,9 @@ class MoneyBox : public QLineEdit {
 public:
     explicit MoneyBox(QWidget* parent);
     QString value() const { return value_; }
-    // Takes "1500.5", "1500,50", "" (0); refuses other text with false.
+    // Takes "1500.5", "1500,50", "" (0), and from the program also an
+    // amount beyond the mask with two decimals ("150000.00", "-5.00");
+    // refuses other text with false.
     bool setValue(const QString& number);
 
 protected:

@@ -1,5 +1,7 @@
 // Kit windows: creation of named controls, their events, hot keys, modality.
 #include "kit/window.h"
+
+#include <QPointer>
 #include "kit/fonts.h"
 #include "kit/hot_keys.h"
 #include "kit/inputs.h"
@@ -688,7 +690,8 @@ void Window::showModal()
 {
     if (!windowHandle())
         create();
-    if (QWidget* owner = QApplication::activeWindow(); owner && owner != this && owner->windowHandle())
+    QPointer<QWidget> owner = QApplication::activeWindow();
+    if (owner && owner != this && owner->windowHandle())
         windowHandle()->setTransientParent(owner->windowHandle());
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
@@ -697,6 +700,10 @@ void Window::showModal()
     show();
     activateWindow();
     loop.exec();
+    // Give the activation back to the window that opened the dialog, so its
+    // hot keys act again also where no window manager does it.
+    if (owner && owner != this && owner->isVisible())
+        owner->activateWindow();
 }
 
 } // namespace qev::kit

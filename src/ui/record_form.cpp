@@ -113,7 +113,7 @@ void apply(kit::Window& w, const QString& name, const ShownValue& v)
         static_cast<kit::NumericBox*>(widget)->setValue(v.number.toInteger().value_or(0));
         return;
     case kit::Kind::MoneyBox: {
-        // The box holds 0 to 99999.99; a stored amount it cannot hold shows 0.
+        // Amounts beyond the box's mask are kept as stored (the kit shows them).
         auto* money = static_cast<kit::MoneyBox*>(widget);
         if (!money->setValue(QString::fromStdString(NTO2(v.number))))
             money->setValue(QStringLiteral("0.00"));

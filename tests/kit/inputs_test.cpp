@@ -71,4 +71,13 @@ TEST_F(KitTest, MoneyBoxShowsFormattedAndEditsPlain)
     EXPECT_EQ(get(QStringLiteral("Form_Main"), QStringLiteral("t_sala"), Prop::Value), QStringLiteral("2345.60"));
     EXPECT_THROW(set(QStringLiteral("Form_Main"), QStringLiteral("t_sala"), Prop::Value, QStringLiteral("abc")),
                  KitError);
+
+    // A stored amount beyond the mask is shown and kept, never turned into 0.
+    ASSERT_TRUE(sala->setValue(QStringLiteral("150000.00")));
+    EXPECT_EQ(sala->text(), QStringLiteral(" 150.000,00"));
+    sala->setFocus();
+    other->setFocus();
+    EXPECT_EQ(sala->value(), QStringLiteral("150000.00"));
+    ASSERT_TRUE(sala->setValue(QStringLiteral("-5.00")));
+    EXPECT_EQ(sala->text(), QStringLiteral(" -5,00"));
 }

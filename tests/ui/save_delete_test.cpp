@@ -380,3 +380,18 @@ TEST_F(RecordFormTest, NewCodeSkipsTheCodeOfARowWhoseDeleteFailed)
     press(Qt::Key_F2);
     EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("2"));
 }
+
+TEST_F(RecordFormTest, AmountsBeyondTheMoneyMaskSurviveASave)
+{
+    // Salary and meal-ticket base written by the office above 99,999.99.
+    std::string big = withValue(kAna, 6, "150000.00");
+    big = withValue(big, 92, "123456.78");
+    start({big});
+    press(Qt::Key_F3);
+    press(Qt::Key_F7);
+
+    EXPECT_TRUE(boxTexts().empty());
+    const Record saved = recordOf(dataLines().at(0));
+    EXPECT_EQ(saved.raw(6), "150000.00");
+    EXPECT_EQ(saved.raw(92), "123456.78");
+}
