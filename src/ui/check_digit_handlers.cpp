@@ -1,5 +1,7 @@
 #include "ui/check_digit_handlers.h"
 
+#include "failure/call_trail.h"
+
 #include <QPointer>
 
 #include "kit/kit.h"
@@ -51,21 +53,25 @@ void exitHandler(const QString& control, bool valid, const QString& message)
 
 bool VALCPF(const QString& window, const QString& control, const QString& mode)
 {
+    QEV_ROUTINE("VALCPF");
     return boxTest(window, control, mode, &VALIDACPF, "CPF invalido !!!  Digite novamente");
 }
 
 bool VALPIS(const QString& window, const QString& control, const QString& mode)
 {
+    QEV_ROUTINE("VALPIS");
     return boxTest(window, control, mode, &VALIDAPIS, "PIS/NIT invalido !!!  Digite novamente");
 }
 
 void _DOVALIDCPF(bool valid, const QString& message)
 {
+    QEV_ROUTINE("_DOVALIDCPF");
     exitHandler(QStringLiteral("t_ncpf"), valid, message);
 }
 
 void _DOVALIDPIS(bool valid, const QString& message)
 {
+    QEV_ROUTINE("_DOVALIDPIS");
     exitHandler(QStringLiteral("t_npis"), valid, message);
 }
 

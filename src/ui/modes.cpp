@@ -1,5 +1,7 @@
 #include "ui/modes.h"
 
+#include "failure/call_trail.h"
+
 #include "kit/kit.h"
 #include "kit/message_box.h"
 #include "ui/app.h"
@@ -99,6 +101,7 @@ void BOTOES_ESCONDE()
 
 void INIBE()
 {
+    QEV_ROUTINE("INIBE");
     mainWindow().setHotKeys(browseSet());
     BOTOES_MOSTRA();
     setInputsEnabled(false);
@@ -107,6 +110,7 @@ void INIBE()
 
 void DESINIBE()
 {
+    QEV_ROUTINE("DESINIBE");
     mainWindow().setHotKeys(editSet());
     BOTOES_ESCONDE();
     setInputsEnabled(true);
@@ -114,6 +118,7 @@ void DESINIBE()
 
 void BUTTONNEWCLICK()
 {
+    QEV_ROUTINE("BUTTONNEWCLICK");
     SETAVAZ();
     DESINIBE();
     focusInput(QStringLiteral("T_nome"));
@@ -139,6 +144,7 @@ void BROWSEEDIT()
 
 void BUTTONCANCELCLICK()
 {
+    QEV_ROUTINE("BUTTONCANCELCLICK");
     INIBE();
     showSelectedRow();
     focusGrid();

@@ -1,5 +1,7 @@
 #include "ui/record_form.h"
 
+#include "failure/call_trail.h"
+
 #include <QComboBox>
 #include <QTabWidget>
 #include <QTableView>
@@ -241,6 +243,7 @@ void setTotcad(std::size_t count)
 
 void SETAVAL()
 {
+    QEV_ROUTINE("SETAVAL");
     if (app().state.LNOVO != 0)
         return;
     showSelectedRow();
@@ -284,6 +287,7 @@ void renewTakenCode()
 
 void SETAVAZ()
 {
+    QEV_ROUTINE("SETAVAZ");
     showNewValues(newRecordCode());
     app().state.LNOVO = 1;
 }

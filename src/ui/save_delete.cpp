@@ -1,5 +1,7 @@
 #include "ui/save_delete.h"
 
+#include "failure/call_trail.h"
+
 #include <algorithm>
 
 #include "kit/kit.h"
@@ -139,6 +141,7 @@ bool saveNew(const SavedRecord& saved)
 
 void BUTTONSAVECLICK()
 {
+    QEV_ROUTINE("BUTTONSAVECLICK");
     auto& st = app().state;
     if (st.LNOVO != 1 && st.LNOVO != 2)
         return;
@@ -169,6 +172,7 @@ void BUTTONSAVECLICK()
 
 void BUTTONDELETECLICK()
 {
+    QEV_ROUTINE("BUTTONDELETECLICK");
     auto& st = app().state;
     const int row = selectedRow();
     if (row == 0 || app().GRID_1->row(row).isPlaceholder())

@@ -1,5 +1,7 @@
 #include "ui/search_order_filter.h"
 
+#include "failure/call_trail.h"
+
 #include <QDate>
 #include <QSpinBox>
 
@@ -51,6 +53,7 @@ int orderNumber(const std::string& order)
 
 void ACIONAORDEM()
 {
+    QEV_ROUTINE("ACIONAORDEM");
     auto& st = app().state;
     const int p = mainWindow().get(QStringLiteral("ordena"), kit::Prop::CurrentRow).toInt();
     if (p < 1 || p == orderNumber(st.ORDEM_ATUAL))
@@ -117,12 +120,14 @@ void defineFilterDialog()
 
 void XMAFILTRO()
 {
+    QEV_ROUTINE("XMAFILTRO");
     defineFilterDialog();
     kit::window(kFilterDialog).showModal();
 }
 
 void SETA_E_SAI(int choice)
 {
+    QEV_ROUTINE("SETA_E_SAI");
     auto& st = app().state;
     kit::Window& dialog = kit::window(kFilterDialog);
     if (choice == 1) {
@@ -199,6 +204,7 @@ void defineSearchWindow()
 
 void PESQUISANOME()
 {
+    QEV_ROUTINE("PESQUISANOME");
     defineSearchWindow();
     kit::Window& w = kit::window(kSearchWindow);
     w.widget(QStringLiteral("Acha"))->setFocus();
@@ -207,6 +213,7 @@ void PESQUISANOME()
 
 void PESQ()
 {
+    QEV_ROUTINE("PESQ");
     kit::Window& w = kit::window(kSearchWindow);
     const std::string term =
         upperText(alltrim(fromQString(w.get(QStringLiteral("Acha"), kit::Prop::Value).toString())));
