@@ -4,27 +4,15 @@
 // (as itself, or with x.00 numbers made whole); what the writer
 // would write reads back as the stored lines and the unreadable lines.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz_require.h"
 #include "register/data_file.h"
 #include "register/register.h"
 
 using namespace qev;
-
-namespace {
-
-void require(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
+using qev::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,26 +4,18 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/ini_file.h"
+#include "fuzz_require.h"
 #include "register/text.h"
 
 using namespace qev;
+using qev::fuzz::require;
 
 namespace {
-
-void require(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "invariant broken: %s\n", what);
-        std::abort();
-    }
-}
 
 std::string_view blankTrimmed(std::string_view s)
 {

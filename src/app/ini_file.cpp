@@ -37,7 +37,7 @@ bool IniDocument::findSection(const std::vector<Line>& ls, std::string_view sect
                               std::size_t& last) const
 {
     for (std::size_t i = 0; i < ls.size(); ++i) {
-        std::string_view l = blankTrim(std::string_view(bytes_).substr(ls[i].begin, ls[i].end - ls[i].begin));
+        std::string_view l = blankTrim(text(ls[i]));
         if (l.size() < 2 || l.front() != '[')
             continue;
         auto close = l.find(']');
@@ -48,7 +48,7 @@ bool IniDocument::findSection(const std::vector<Line>& ls, std::string_view sect
         first = i + 1;
         last = first;
         while (last < ls.size()) {
-            std::string_view n = blankTrim(std::string_view(bytes_).substr(ls[last].begin, ls[last].end - ls[last].begin));
+            std::string_view n = blankTrim(text(ls[last]));
             if (!n.empty() && n.front() == '[' && n.find(']') != std::string_view::npos)
                 break;
             ++last;
@@ -61,7 +61,7 @@ bool IniDocument::findSection(const std::vector<Line>& ls, std::string_view sect
 long IniDocument::findKey(const std::vector<Line>& ls, std::size_t first, std::size_t last, std::string_view key) const
 {
     for (std::size_t i = first; i < last; ++i) {
-        std::string_view l = std::string_view(bytes_).substr(ls[i].begin, ls[i].end - ls[i].begin);
+        std::string_view l = text(ls[i]);
         std::string_view t = blankTrim(l);
         if (t.empty() || t.front() == ';')
             continue;
@@ -90,8 +90,7 @@ std::string IniDocument::value(std::string_view section, std::string_view key) c
     long k = findKey(ls, first, last, key);
     if (k < 0)
         return {};
-    std::string_view l = std::string_view(bytes_).substr(ls[std::size_t(k)].begin,
-                                                         ls[std::size_t(k)].end - ls[std::size_t(k)].begin);
+    std::string_view l = text(ls[std::size_t(k)]);
     std::string_view v = blankTrim(l.substr(l.find('=') + 1));
     if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
         v = v.substr(1, v.size() - 2);
@@ -118,7 +117,7 @@ void IniDocument::set(std::string_view section, std::string_view key, std::strin
     // After the section's last non-blank line.
     std::size_t after = first;
     for (std::size_t i = first; i < last; ++i) {
-        if (!blankTrim(std::string_view(bytes_).substr(ls[i].begin, ls[i].end - ls[i].begin)).empty())
+        if (!blankTrim(text(ls[i])).empty())
             after = i + 1;
     }
     std::size_t at = after == first ? ls[first - 1].next : ls[after - 1].next;

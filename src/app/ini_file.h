@@ -30,6 +30,7 @@ private:
         std::size_t next;       // start of the following line
     };
     std::vector<Line> lines() const;
+    std::string_view text(const Line& l) const { return std::string_view(bytes_).substr(l.begin, l.end - l.begin); }
     // Index range of the section's lines (header excluded); false if absent.
     bool findSection(const std::vector<Line>& ls, std::string_view section, std::size_t& first,
                      std::size_t& last) const;

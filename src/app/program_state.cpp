@@ -16,9 +16,9 @@ std::string programFolderOf(const std::string& programPath)
 
 std::string filterCaption(const std::string& filter)
 {
-    if (filter.size() < 6)
+    if (filter.size() < 6 || filter[4] < '0' || filter[4] > '9' || filter[5] < '0' || filter[5] > '9')
         return "Nenhum";
-    int month = std::stoi(filter.substr(4, 2));
+    int month = (filter[4] - '0') * 10 + (filter[5] - '0');
     const auto& months = codeTables().MAT_ESCPER;
     if (month < 1 || month > int(months.size()))
         return "Nenhum";

@@ -141,7 +141,8 @@ void ErrorHandler::DEFERROR(const ERROR& e)
         ? twoDigits(t.day) + "/" + twoDigits(t.month) + "/" + std::to_string(t.year)
         : twoDigits(t.month) + "/" + twoDigits(t.day) + "/" + twoDigits(t.year % 100);
     const std::string time = twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
-    const std::string dateLine = "<p class=\"updated\">Data : " + date + " " + " Hora: " + time;
+    const std::string stamp = "Data : " + date + "  Hora: " + time;
+    const std::string dateLine = "<p class=\"updated\">" + stamp;
     const std::string host = env_.hostName();
     const std::string networkLine = cp1252FromUtf8("Ambiente de rede.......: ")
         + (host.empty() ? cp1252FromUtf8("Não esta executando em rede")
@@ -156,7 +157,7 @@ void ErrorHandler::DEFERROR(const ERROR& e)
     HTML_LINETEXT(latest, cp1252FromUtf8("Espaço em disco........: ") + formatFreeBytes(env_.freeBytes()));
     HTML_LINETEXT(latest, htmlEscape(networkLine));
 
-    report.mailLines.push_back("Data : " + date + " " + " Hora: " + time);
+    report.mailLines.push_back(stamp);
     report.mailLines.push_back(messageLine);
     report.mailLines.push_back(networkLine);
 
@@ -179,7 +180,6 @@ void ErrorHandler::DEFERROR(const ERROR& e)
     HTML_END(history, errorLogName_);
     HTML_END(latest, errorLogName_);
 
-    fechar_ = false;
     SHOWERROR(report);
     if (fechar_)
         endProcess(0);

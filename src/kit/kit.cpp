@@ -17,32 +17,32 @@ QList<Entry>& registry()
     return windows;
 }
 
-QString keyOf(const QString& name)
-{
-    return name.trimmed().toLower();
-}
-
 void prune()
 {
     registry().removeIf([](const Entry& e) { return e.window.isNull(); });
 }
 } // namespace
 
+QString nameKey(const QString& name)
+{
+    return name.trimmed().toLower();
+}
+
 Window* defineWindow(const QString& name, const WindowDef& def)
 {
-    if (keyOf(name).isEmpty())
+    if (nameKey(name).isEmpty())
         throw KitError(QStringLiteral("a window needs a name"));
     if (findWindow(name))
         throw KitError(QStringLiteral("window %1 already defined").arg(name));
     auto* w = new Window(name.trimmed(), def);
-    registry().append({keyOf(name), w});
+    registry().append({nameKey(name), w});
     return w;
 }
 
 Window* findWindow(const QString& name)
 {
     prune();
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     for (const Entry& e : registry())
         if (e.name == key)
             return e.window;

@@ -6,6 +6,9 @@
 
 namespace qev::kit {
 
+// The key a window or control is found by: its name trimmed, in lower case.
+QString nameKey(const QString& name);
+
 // Defines a hidden window; throws KitError when the name is in use.
 Window* defineWindow(const QString& name, const WindowDef& def);
 

@@ -27,14 +27,11 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
+#include <memory>
 
 namespace qev::kit {
 
 namespace {
-QString keyOf(const QString& name)
-{
-    return name.trimmed().toLower();
-}
 
 void setRole(QWidget* w, QPalette::ColorRole role, const QColor& c)
 {
@@ -89,14 +86,20 @@ QWidget* Window::host() const
     return entry(pageTab_).widget;
 }
 
+QString Window::freeKey(const QString& name) const
+{
+    const QString key = nameKey(name);
+    if (key.isEmpty() || controls_.contains(key))
+        throw KitError(QStringLiteral("control %1 already defined in window %2").arg(name, objectName()));
+    return key;
+}
+
 template <class W>
 W* Window::add(const QString& name, Kind kind, W* widget, Geom at, const Look& look)
 {
-    const QString key = keyOf(name);
-    if (key.isEmpty() || controls_.contains(key)) {
-        delete widget;
-        throw KitError(QStringLiteral("control %1 already defined in window %2").arg(name, objectName()));
-    }
+    std::unique_ptr<W> owned(widget); // deleted when the name is refused
+    const QString key = freeKey(name);
+    owned.release();
     widget->setObjectName(name);
     widget->setGeometry(at.col, at.row, at.width, at.height);
     if (!look.font.name.isEmpty() || look.font.size > 0) {
@@ -112,7 +115,7 @@ W* Window::add(const QString& name, Kind kind, W* widget, Geom at, const Look& l
     c.kind = kind;
     c.visible = look.visible;
     if (!pageTab_.isEmpty()) {
-        c.tab = keyOf(pageTab_);
+        c.tab = nameKey(pageTab_);
         c.page = page_;
     }
     controls_.insert(key, c);
@@ -152,7 +155,7 @@ QPushButton* Window::button(const QString& name, Geom at, const QString& caption
     b->setFlat(flat);
     b->setAutoDefault(false);
     add(name, Kind::Button, b, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(b, &QPushButton::clicked, this, [this, key] { fire(key, &Control::click); });
     return b;
 }
@@ -161,7 +164,7 @@ QCheckBox* Window::checkBox(const QString& name, Geom at, const QString& caption
 {
     auto* b = new QCheckBox(caption, host());
     add(name, Kind::CheckBox, b, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(b, &QCheckBox::clicked, this, [this, key] { fire(key, &Control::click); });
     connect(b, &QCheckBox::toggled, this, [this, key] { fire(key, &Control::change); });
     return b;
@@ -177,7 +180,7 @@ QComboBox* Window::comboBox(const QString& name, Geom at, const QStringList& ite
     c->resize(at.width, c->sizeHint().height());
     const int itemHeight = std::max(1, c->fontMetrics().height() + 2);
     c->setMaxVisibleItems(std::max(1, dropped / itemHeight));
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(c, &QComboBox::currentIndexChanged, this, [this, key] { fire(key, &Control::change); });
     return c;
 }
@@ -187,7 +190,7 @@ QListWidget* Window::listBox(const QString& name, Geom at, const QStringList& it
     auto* l = new QListWidget(host());
     l->addItems(items);
     add(name, Kind::ListBox, l, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(l, &QListWidget::currentRowChanged, this, [this, key] { fire(key, &Control::change); });
     connect(l, &QListWidget::itemClicked, this, [this, key] { fire(key, &Control::click); });
     return l;
@@ -200,7 +203,7 @@ TextBox* Window::textBox(const QString& name, Geom at, int maxLength, const Look
     if (look.align)
         t->setAlignment(look.align);
     add(name, Kind::TextBox, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QLineEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
     return t;
 }
@@ -209,7 +212,7 @@ NumericBox* Window::numericBox(const QString& name, Geom at, int maxLength, cons
 {
     auto* t = new NumericBox(host(), maxLength);
     add(name, Kind::NumericBox, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QLineEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
     return t;
 }
@@ -218,7 +221,7 @@ MaskedBox* Window::dateBox(const QString& name, Geom at, const Look& look)
 {
     auto* t = new MaskedBox(host(), QStringLiteral("99/99/9999"));
     add(name, Kind::DateBox, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QLineEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
     return t;
 }
@@ -227,7 +230,7 @@ MaskedBox* Window::digitBox(const QString& name, Geom at, int places, const Look
 {
     auto* t = new MaskedBox(host(), QString(places, u'9'));
     add(name, Kind::DigitBox, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QLineEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
     return t;
 }
@@ -236,7 +239,7 @@ MoneyBox* Window::moneyBox(const QString& name, Geom at, const Look& look)
 {
     auto* t = new MoneyBox(host());
     add(name, Kind::MoneyBox, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QLineEdit::textEdited, this, [this, key] { fire(key, &Control::change); });
     return t;
 }
@@ -246,7 +249,7 @@ RadioGroup* Window::radioGroup(const QString& name, Geom at, const QStringList& 
 {
     auto* g = new RadioGroup(host(), options, spacing, horizontal);
     add(name, Kind::RadioGroup, g, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(g, &RadioGroup::changed, this, [this, key] { fire(key, &Control::change); });
     return g;
 }
@@ -256,7 +259,7 @@ QSpinBox* Window::spinner(const QString& name, Geom at, int minimum, int maximum
     auto* s = new QSpinBox(host());
     s->setRange(minimum, maximum);
     add(name, Kind::Spinner, s, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(s, &QSpinBox::valueChanged, this, [this, key] { fire(key, &Control::change); });
     return s;
 }
@@ -316,7 +319,7 @@ QTableView* Window::grid(const QString& name, Geom at, QAbstractItemModel* model
                                     " border: 1px solid %1; border-left: none; border-top: none; }")
                          .arg(style.lines.color().name(), style.headText.color().name(),
                               style.headBack.color().name()));
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     if (v->selectionModel())
         connect(v->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this, key] { fire(key, &Control::change); });
@@ -332,7 +335,7 @@ QTabWidget* Window::tab(const QString& name, Geom at, const QStringList& pages, 
     for (const QString& caption : pages)
         t->addTab(new QWidget(t), caption);
     add(name, Kind::Tab, t, at, look);
-    const QString key = keyOf(name);
+    const QString key = nameKey(name);
     connect(t, &QTabWidget::currentChanged, this, [this, key] {
         showPage(key);
         fire(key, &Control::change);
@@ -361,9 +364,7 @@ QToolButton* Window::toolButton(const QString& toolBarName, const QString& name,
     auto* bar = qobject_cast<QToolBar*>(widget(toolBarName));
     if (!bar)
         throw KitError(QStringLiteral("%1 is not a toolbar").arg(toolBarName));
-    const QString key = keyOf(name);
-    if (key.isEmpty() || controls_.contains(key))
-        throw KitError(QStringLiteral("control %1 already defined in window %2").arg(name, objectName()));
+    const QString key = freeKey(name);
     auto* b = new QToolButton(bar);
     b->setObjectName(name);
     b->setText(caption);
@@ -418,9 +419,7 @@ QMenu* Window::menuOf(const QString& button)
 QAction* Window::menuItem(const QString& button, const QString& name, const QString& caption, Command onChoose)
 {
     QMenu* menu = menuOf(button);
-    const QString key = keyOf(name);
-    if (key.isEmpty() || controls_.contains(key))
-        throw KitError(QStringLiteral("control %1 already defined in window %2").arg(name, objectName()));
+    const QString key = freeKey(name);
     QAction* a = menu->addAction(caption);
     a->setObjectName(name);
     Control c;
@@ -478,12 +477,12 @@ void Window::showPage(const QString& tab)
 
 bool Window::has(const QString& control) const
 {
-    return controls_.contains(keyOf(control));
+    return controls_.contains(nameKey(control));
 }
 
 Window::Control& Window::entry(const QString& control)
 {
-    auto it = controls_.find(keyOf(control));
+    auto it = controls_.find(nameKey(control));
     if (it == controls_.end() || (!it->widget && !it->action))
         throw KitError(QStringLiteral("control %1 of window %2 is not defined").arg(control, objectName()));
     return *it;

@@ -195,6 +195,8 @@ private:
         Command click, change, lostFocus, gotFocus;
     };
 
+    // The key of a new control's name; throws KitError when the name is empty or taken.
+    QString freeKey(const QString& name) const;
     template <class W>
     W* add(const QString& name, Kind kind, W* widget, Geom at, const Look& look);
     QWidget* host() const;

@@ -464,36 +464,28 @@ std::string lineForm(const Record& record)
 {
     // One pass over the encoded list; numbers already written as the line
     // form writes them (nearly all) are copied without parsing.
-    const std::string& enc = record.encoded();
-    const char* data = enc.data();
-    const std::size_t n = enc.size();
+    const std::string_view enc = record.encoded();
     const int count = std::min(record.size(), kRecordValues);
     std::string out;
-    out.reserve(n + 16);
+    out.reserve(enc.size() + 16);
     std::size_t start = 0;
     for (int pos = 1; pos <= kRecordValues; ++pos) {
         if (pos > 1)
             out += ',';
         if (pos > count)
             continue; // missing
-        std::size_t end;
-        if (start < n && data[start] == '\'') {
-            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
-            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
+        const std::size_t end = encodedValueEnd(enc, start);
+        const std::string_view v = enc.substr(start, end - start);
+        if (v.empty()) {
+            // missing
+        } else if (v.front() == '\'') {
             out += '\'';
-            out += alltrim(std::string_view(data + start + 1, end - start - 2));
+            out += alltrim(v.substr(1, v.size() - 2));
             out += '\'';
-        } else {
-            const void* c = std::memchr(data + start, ',', n - start);
-            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
-            std::string_view v(data + start, end - start);
-            if (v.empty()) {
-                // missing
-            } else if (isCanonicalNumberText(v)) {
-                out += v;
-            } else if (auto d = Decimal::parse(v)) {
-                out += numberForLine(*d);
-            }
+        } else if (isCanonicalNumberText(v)) {
+            out += v;
+        } else if (auto d = Decimal::parse(v)) {
+            out += numberForLine(*d);
         }
         start = end + 1;
     }

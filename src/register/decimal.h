@@ -20,7 +20,6 @@ public:
     bool isZero() const;
     // Equal to its integer part (no decimals, or only zero decimals).
     bool isWhole() const;
-    int scale() const { return int(frac_.size()); }
 
     // Decimal digits as written, with "-" when negative (12.5 -> "12.5").
     std::string text() const;

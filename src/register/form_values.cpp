@@ -10,12 +10,6 @@ namespace qev {
 
 namespace {
 
-// The stored value as text: a text as stored, a number's digits as written.
-std::string storedText(const Record& r, int pos)
-{
-    return std::string(r.raw(pos));
-}
-
 std::optional<long long> storedInteger(const Record& r, int pos)
 {
     auto n = r.number(pos);
@@ -67,10 +61,10 @@ ShownValue shownValue(const FieldDescriptor& f, const Record& r)
     const int p = f.position;
     switch (f.load) {
     case LoadRule::AsStored:
-        return text(std::string(trimRight(storedText(r, p))));
+        return text(std::string(trimRight(r.raw(p))));
     case LoadRule::Text:
     case LoadRule::TextOrDigits:
-        return text(alltrimmed(storedText(r, p)));
+        return text(alltrimmed(r.raw(p)));
     case LoadRule::Date:
         return date(r.kind(p) == ValueKind::Text ? DATA_SQL_NOR_DATE(r.raw(p)) : Date());
     case LoadRule::Position:
@@ -79,7 +73,7 @@ ShownValue shownValue(const FieldDescriptor& f, const Record& r)
     case LoadRule::Code2:
         return item(selectByLeadingCode(tableOf(f), codeDigits(f), storedInteger(r, p)));
     case LoadRule::CodeText:
-        return item(selectByKinship(tableOf(f), r.kind(p) == ValueKind::Number ? storedText(r, p) : std::string(r.text(p))));
+        return item(selectByKinship(tableOf(f), r.raw(p))); // a text as stored, a number's digits as written
     case LoadRule::Whole: {
         auto n = r.number(p);
         return number(n ? *Decimal::parse(n->integerText()) : Decimal());
@@ -103,34 +97,29 @@ ShownValue shownValue(const FieldDescriptor& f, const Record& r)
     return text("");
 }
 
-ShownValue newRecordShown(const FieldDescriptor& f)
+namespace {
+
+// A new employee as the record table's new values make it.
+const Record& newRecord()
 {
-    // Lists start on these positions (1-based; 0 = no item); every other
-    // list of a dependent on its first item, every radio group on "Nao".
-    static const std::vector<std::pair<std::string, int>> listPositions = {
-        {"sexo", 1}, {"rcor", 5}, {"eciv", 1}, {"naci", 1}, {"cidu", 9}, {"grin", 6}, {"peri", 1}, {"eest", 9},
-        {"cpri", 9}, {"este", 9}, {"cres", 1}, {"cmov", 2}, {"tipo", 1}, {"vinc", 2}, {"insa", 2}, {"adno", 0},
-        {"tali", 2}};
-    switch (f.load) {
-    case LoadRule::Date:
-        return date(Date());
-    case LoadRule::Choice:
-        return item(1);
-    case LoadRule::Position:
-    case LoadRule::Code1:
-    case LoadRule::Code2:
-    case LoadRule::CodeText:
-        for (const auto& [name, pos] : listPositions)
-            if (name == f.shortName)
-                return item(pos - 1);
-        return item(0); // dependents' kinship and flags
-    case LoadRule::Whole:
-    case LoadRule::Money:
-        return number(Decimal::fromInteger(f.shortName == "hsem" ? 44 : 0));
-    default:
-        return text("");
-    }
+    static const Record record = [] {
+        std::string encoded;
+        for (const FieldDescriptor& f : recordFields()) {
+            if (f.position > 1)
+                encoded += ',';
+            if (f.newRule == NewRule::EmptyDate)
+                encoded += "'" + std::string(kEmptyDateText) + "'";
+            else
+                encoded += f.newValue;
+        }
+        return Record::adoptEncoded(std::move(encoded), kRecordValues);
+    }();
+    return record;
 }
+
+} // namespace
+
+ShownValue newRecordShown(const FieldDescriptor& f) { return shownValue(f, newRecord()); }
 
 long long numericBoxValue(std::string_view t)
 {
@@ -179,11 +168,11 @@ SavedRecord collectRecord(const std::function<InputReading(const FieldDescriptor
             break;
         case SaveRule::Code1:
         case SaveRule::Code2:
-            if (auto code = leadingCodeValue(*codeTableByName(f.table), in.item, f.save == SaveRule::Code1 ? 1 : 2))
+            if (auto code = leadingCodeValue(tableOf(f), in.item, codeDigits(f)))
                 out = std::to_string(*code);
             break;
         case SaveRule::Code2Text:
-            out = kinshipValue(*codeTableByName(f.table), in.item);
+            out = kinshipValue(tableOf(f), in.item);
             break;
         case SaveRule::Whole:
             out = std::to_string(numericBoxValue(in.text));

@@ -86,6 +86,17 @@ std::vector<GridRow> buildGridRows(const Register& reg, std::string_view filter)
     return rows;
 }
 
+int leadingNumber(std::string_view text)
+{
+    int n = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9' || n > 1000)
+            break;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 std::string sanitizeFilter(std::string_view s)
 {
     if (s.size() != 6 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))

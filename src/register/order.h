@@ -32,6 +32,11 @@ GridRow gridRowOf(const Record& record);
 // none passes.
 std::vector<GridRow> buildGridRows(const Register& reg, std::string_view filter);
 
+// The number a text begins with (an order, a filter's year or month): its
+// leading digits, 0 when none; a long run of digits stops growing past 1000
+// rather than overflow.
+int leadingNumber(std::string_view text);
+
 // A stored FILTRAGEM: yyyymm with a month 01-12, else "" (no filter).
 std::string sanitizeFilter(std::string_view stored);
 

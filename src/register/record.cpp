@@ -1,7 +1,6 @@
 #include "register/record.h"
 
 #include <cassert>
-#include <cstring>
 
 #include "register/text.h"
 
@@ -9,22 +8,10 @@ namespace qev {
 
 std::pair<std::size_t, std::size_t> Record::span(int pos) const
 {
-    const char* data = buf_.data();
-    std::size_t n = buf_.size();
     std::size_t start = 0;
-    for (int i = 1;; ++i) {
-        std::size_t end;
-        if (start < n && data[start] == '\'') {
-            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
-            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
-        } else {
-            const void* c = std::memchr(data + start, ',', n - start);
-            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
-        }
-        if (i == pos)
-            return {start, end};
-        start = end + 1;
-    }
+    for (int i = 1; i < pos; ++i)
+        start = encodedValueEnd(buf_, start) + 1;
+    return {start, encodedValueEnd(buf_, start)};
 }
 
 ValueKind Record::kind(int pos) const
@@ -71,20 +58,13 @@ std::vector<std::string_view> Record::rawValues() const
 {
     std::vector<std::string_view> out;
     out.reserve(std::size_t(count_));
-    const char* data = buf_.data();
-    std::size_t n = buf_.size(), start = 0;
+    const std::string_view buf(buf_);
+    std::size_t start = 0;
     for (int i = 0; i < count_; ++i) {
-        std::size_t end;
-        std::string_view v;
-        if (start < n && data[start] == '\'') {
-            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
-            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
-            v = std::string_view(data + start + 1, end - start - 2);
-        } else {
-            const void* c = std::memchr(data + start, ',', n - start);
-            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
-            v = std::string_view(data + start, end - start);
-        }
+        const std::size_t end = encodedValueEnd(buf, start);
+        std::string_view v = buf.substr(start, end - start);
+        if (!v.empty() && v.front() == '\'')
+            v = v.substr(1, v.size() - 2);
         out.push_back(v);
         start = end + 1;
     }
@@ -117,22 +97,17 @@ bool Record::isLineForm() const
 {
     if (count_ != kRecordValues)
         return false;
-    const char* data = buf_.data();
-    std::size_t n = buf_.size(), start = 0;
+    const std::string_view buf(buf_);
+    std::size_t start = 0;
     for (int i = 0; i < count_; ++i) {
-        std::size_t end;
-        if (start < n && data[start] == '\'') {
-            const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
-            end = q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
-            std::string_view t(data + start + 1, end - start - 2);
+        const std::size_t end = encodedValueEnd(buf, start);
+        const std::string_view v = buf.substr(start, end - start);
+        if (!v.empty() && v.front() == '\'') {
+            const std::string_view t = v.substr(1, v.size() - 2);
             if (alltrim(t).size() != t.size())
                 return false;
-        } else {
-            const void* c = std::memchr(data + start, ',', n - start);
-            end = c ? std::size_t(static_cast<const char*>(c) - data) : n;
-            std::string_view v(data + start, end - start);
-            if (!v.empty() && !isCanonicalNumberText(v))
-                return false;
+        } else if (!v.empty() && !isCanonicalNumberText(v)) {
+            return false;
         }
         start = end + 1;
     }
@@ -205,14 +180,6 @@ void Record::set(int pos, const Value& v)
     for (int i = 1; i <= std::max(count_, pos); ++i)
         r.append(i == pos ? v : value(i));
     *this = std::move(r);
-}
-
-Record Record::fromValues(const std::vector<Value>& values)
-{
-    Record r;
-    for (const Value& v : values)
-        r.append(v);
-    return r;
 }
 
 Record Record::adoptEncoded(std::string encoded, int count)

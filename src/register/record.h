@@ -3,6 +3,7 @@
 // every record the register holds). Stored compactly as its value list text
 // ('text',12.5,,...) so a register of 100k employees stays small and a
 // record already in line form needs no second copy of its line.
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -65,7 +66,6 @@ public:
     void truncate(int count);
     void set(int pos, const Value& v);
 
-    static Record fromValues(const std::vector<Value>& values);
     // Adopts an encoded list that the data file reader has already validated.
     static Record adoptEncoded(std::string encoded, int count);
 
@@ -82,5 +82,19 @@ private:
 
 // A number's digits exactly as the line form writes them.
 bool isCanonicalNumberText(std::string_view digits);
+
+// End of the encoded value that begins at `start`: one past a text's closing
+// quote, else the next comma (or the end). Quotes make the scan skip commas.
+inline std::size_t encodedValueEnd(std::string_view encoded, std::size_t start)
+{
+    const char* data = encoded.data();
+    const std::size_t n = encoded.size();
+    if (start < n && data[start] == '\'') {
+        const void* q = std::memchr(data + start + 1, '\'', n - start - 1);
+        return q ? std::size_t(static_cast<const char*>(q) - data) + 1 : n;
+    }
+    const void* c = start < n ? std::memchr(data + start, ',', n - start) : nullptr;
+    return c ? std::size_t(static_cast<const char*>(c) - data) : n;
+}
 
 } // namespace qev

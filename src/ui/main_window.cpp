@@ -18,14 +18,15 @@
 
 #include "kit/kit.h"
 #include "register/cp1252.h"
+#include "register/order.h"
 #include "ui/app.h"
 #include "ui/pictures.h"
+#include "ui/record_layout.h"
 
 namespace qev::ui {
 
 namespace {
 
-const QString kMain = QStringLiteral("Form_Main");
 constexpr kit::Rgb kWindowBack{248, 239, 202};
 constexpr kit::Rgb kWhite{255, 255, 255};
 
@@ -166,16 +167,6 @@ void defineToolBars(kit::Window& w)
             b->setFont(bar->font());
 }
 
-int numericValue(const std::string& text)
-{
-    // VAL(): the leading digits after blanks; anything else is 0.
-    std::size_t i = text.find_first_not_of(' ');
-    int n = 0;
-    for (; i != std::string::npos && i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        n = n * 10 + (text[i] - '0');
-    return n;
-}
-
 void defineBar(kit::Window& w, const ProgramState& st)
 {
     const int LINBZ = 90;
@@ -189,7 +180,7 @@ void defineBar(kit::Window& w, const ProgramState& st)
     list.font = {QStringLiteral("Arial"), 10};
     w.comboBox(QStringLiteral("ordena"), {106, LINBZ, 80, 255},
                {QStringLiteral("Nome"), QStringLiteral("Admisao")}, list);
-    w.set(QStringLiteral("ordena"), kit::Prop::Value, numericValue(st.ORDEM_ATUAL));
+    w.set(QStringLiteral("ordena"), kit::Prop::Value, leadingNumber(st.ORDEM_ATUAL));
     w.onChange(QStringLiteral("ordena"), command(QStringLiteral("ORDENA"), &Commands::orderChanged));
 
     kit::Look small = boxed;
@@ -286,16 +277,13 @@ void defineTabs(kit::Window& w, const ProgramState& st)
         "QTabBar::tab:selected { background: #fcfcfe; border-top: 2px solid #e68b2c; }"
         "QTabBar::tab:hover:!selected { border-top: 2px solid #f7c35a; }"
         "QTabWidget::pane { border: 1px solid #919b9c; top: -1px; background: #fcfcfe; }"));
-    struct Page {
-        int row, width, height;
-    };
-    const Page pages[] = {{30, 424, 409}, {31, 424, 409}, {31, 424, 409}, {31, 520, 427}, {31, 520, 427}};
     kit::Look picture;
     picture.clickThrough = true;
-    for (int i = 0; i < 5; ++i) {
-        auto scope = w.onPage(QStringLiteral("Tab1"), i + 1);
-        w.picture(QStringLiteral("FundoGet%1").arg(i + 1), {10, pages[i].row, pages[i].width, pages[i].height},
-                  QStringLiteral(":/img/Fundo_get_%1.png").arg(i + 1), true, picture);
+    for (int page = 1; page <= 5; ++page) {
+        auto scope = w.onPage(QStringLiteral("Tab1"), page);
+        w.picture(QStringLiteral("FundoGet%1").arg(page),
+                  {pictureCol(page), pictureRow(page), pictureWidth(page), pictureHeight(page)},
+                  QStringLiteral(":/img/Fundo_get_%1.png").arg(page), true, picture);
     }
     w.set(QStringLiteral("Tab1"), kit::Prop::Value, 1);
 }
@@ -329,7 +317,7 @@ kit::Window* defineMainWindow()
     def.maximizeBox = false;
     def.resizable = false;
     def.topMost = false;
-    kit::Window* w = kit::defineWindow(kMain, def);
+    kit::Window* w = kit::defineWindow(kMainWindow, def);
     w->setWindowIcon(programIcon());
 
     defineToolBars(*w);
@@ -357,7 +345,7 @@ void setGridRowQuietly(int row)
 {
     quietGrid = true;
     try {
-        kit::set(kMain, QStringLiteral("Grid_1"), kit::Prop::CurrentRow, row);
+        kit::set(kMainWindow, QStringLiteral("Grid_1"), kit::Prop::CurrentRow, row);
     } catch (...) {
         quietGrid = false;
         throw;

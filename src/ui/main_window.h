@@ -9,6 +9,8 @@
 
 namespace qev::ui {
 
+inline const QString kMainWindow = QStringLiteral("Form_Main");
+
 // Defines Form_Main hidden from app().state; creates the grid rows model
 // app().GRID_1 over MAT_EMPREGA. The record form's inputs join through
 // app().commands.defineRecordForm while the window is being defined.

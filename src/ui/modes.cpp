@@ -133,8 +133,7 @@ void BROWSEEDIT()
     }
     if (recordOfRow(row) < 0) {
         // The row outlived its record (a delete whose write failed).
-        clearRecordForm();
-        kit::infoBox(QStringLiteral("Registro nao localizado no cadastro"));
+        recordNotFound();
         return;
     }
     app().state.LNOVO = 2;

@@ -8,6 +8,7 @@
 
 #include "kit/inputs.h"
 #include "kit/kit.h"
+#include "kit/message_box.h"
 #include "register/code_tables.h"
 #include "register/cp1252.h"
 #include "register/data_file.h"
@@ -295,6 +296,12 @@ void SETAVAZ()
 void clearRecordForm()
 {
     showNewValues("");
+}
+
+void recordNotFound()
+{
+    clearRecordForm();
+    kit::infoBox(QStringLiteral("Registro nao localizado no cadastro"));
 }
 
 InputReading readInput(const FieldDescriptor& field)

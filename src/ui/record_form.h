@@ -8,14 +8,9 @@
 
 #include "register/form_values.h"
 #include "register/order.h"
-
-namespace qev::kit {
-class Window;
-}
+#include "ui/main_window.h"
 
 namespace qev::ui {
-
-inline const QString kMainWindow = QStringLiteral("Form_Main");
 
 kit::Window& mainWindow();
 
@@ -43,6 +38,10 @@ void renewTakenCode();
 // A blank form without a code: shown instead of a stale employee when a
 // row's code has no record.
 void clearRecordForm();
+// A command found the employee it works on gone from the register (only
+// after a write that failed): the blank form and "Registro nao localizado
+// no cadastro".
+void recordNotFound();
 
 // What an input holds, read as the save reads it.
 InputReading readInput(const FieldDescriptor& field);

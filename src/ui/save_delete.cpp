@@ -21,8 +21,6 @@ namespace qev::ui {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Registro nao localizado no cadastro");
-
 bool writeRegister()
 {
     auto& st = app().state;
@@ -100,8 +98,7 @@ bool saveChange(const SavedRecord& saved)
     if (at < 0) {
         // The record under edit is gone (a delete whose write failed):
         // never store the values over another employee.
-        clearRecordForm();
-        kit::infoBox(kNotFound);
+        recordNotFound();
         return true;
     }
     st.MATGERAL.replace(std::size_t(at), saved.record, saved.saveText);
@@ -179,8 +176,7 @@ void BUTTONDELETECLICK()
         return;
     const long at = recordOfRow(row);
     if (at < 0) {
-        clearRecordForm();
-        kit::infoBox(kNotFound);
+        recordNotFound();
         return;
     }
     const QString name = toQString(alltrim(st.MATGERAL.record(std::size_t(at)).raw(2)));

@@ -37,18 +37,6 @@ void setFilterCaption(const QString& caption)
         w.set(QStringLiteral("Filtro_LT"), kit::Prop::Caption, caption);
 }
 
-// Leading digits of ORDEM_ATUAL ("1" for "1"); 0 when none.
-int orderNumber(const std::string& order)
-{
-    int n = 0;
-    for (char c : order) {
-        if (c < '0' || c > '9' || n > 1000)
-            break;
-        n = n * 10 + (c - '0');
-    }
-    return n;
-}
-
 } // namespace
 
 void ACIONAORDEM()
@@ -56,7 +44,7 @@ void ACIONAORDEM()
     QEV_ROUTINE("ACIONAORDEM");
     auto& st = app().state;
     const int p = mainWindow().get(QStringLiteral("ordena"), kit::Prop::CurrentRow).toInt();
-    if (p < 1 || p == orderNumber(st.ORDEM_ATUAL))
+    if (p < 1 || p == leadingNumber(st.ORDEM_ATUAL))
         return;
     st.LINHAGRID = 1;
     if (app().GRID_1->rows().size() == 1) {
@@ -80,8 +68,8 @@ void defineFilterDialog()
     int month = 1;
     int year = QDate::currentDate().year();
     if (!st.FILTRO_ATUAL.empty()) {
-        month = orderNumber(st.FILTRO_ATUAL.substr(std::min<std::size_t>(4, st.FILTRO_ATUAL.size())));
-        year = orderNumber(st.FILTRO_ATUAL.substr(0, 4));
+        month = leadingNumber(st.FILTRO_ATUAL.substr(std::min<std::size_t>(4, st.FILTRO_ATUAL.size())));
+        year = leadingNumber(st.FILTRO_ATUAL.substr(0, 4));
     }
     kit::WindowDef def;
     def.at = {0, 0, 526, 171};
@@ -140,12 +128,9 @@ void SETA_E_SAI(int choice)
         const auto& months = codeTables().MAT_ESCPER;
         const int month = std::clamp(dialog.get(QStringLiteral("t_mes"), kit::Prop::CurrentRow).toInt(), 1,
                                      int(months.size()));
-        const std::string& item = months[std::size_t(month - 1)];
-        const std::string yyyy = std::to_string(year);
-        const std::string caption = alltrimmed(item) + "/" + yyyy;
-        setFilterCaption(QStringLiteral("  ") + toQString(caption));
-        st.FILTRO_ATUAL = yyyy + item.substr(0, 2);
-        st.FILTRO_ATUAL_LITERAL = caption;
+        st.FILTRO_ATUAL = std::to_string(year) + months[std::size_t(month - 1)].substr(0, 2);
+        st.FILTRO_ATUAL_LITERAL = filterCaption(st.FILTRO_ATUAL);
+        setFilterCaption(QStringLiteral("  ") + toQString(st.FILTRO_ATUAL_LITERAL));
         writeSetting("FILTRAGEM", st.FILTRO_ATUAL);
         std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
         const bool none = rows.front().isPlaceholder();
@@ -224,8 +209,7 @@ void PESQ()
     }
     const auto& rows = app().GRID_1->rows();
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        const std::string name = upperText(rows[i].name);
-        if (!rows[i].isPlaceholder() && name.compare(0, term.size(), term) == 0 && name.size() >= term.size()) {
+        if (!rows[i].isPlaceholder() && upperText(rows[i].name).starts_with(term)) {
             mainWindow().set(QStringLiteral("Grid_1"), kit::Prop::CurrentRow, int(i) + 1);
             w.set(resu, kit::Prop::ForeColor, QColor(0, 128, 0));
             w.set(resu, kit::Prop::Caption, QStringLiteral("Um registro localizado"));

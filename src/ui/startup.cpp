@@ -34,7 +34,6 @@ namespace qev::ui {
 
 namespace {
 
-const QString kMain = QStringLiteral("Form_Main");
 const QString kSplash = QStringLiteral("Form_Splash");
 
 // The user's own runtime folder: XDG_RUNTIME_DIR, else a private folder in
@@ -101,14 +100,14 @@ void showUnreadableLines(const std::string& dataFile, const std::vector<Unreadab
 void endOfRun()
 {
     for (const QString& name : kit::windowNames())
-        if (name.compare(kMain, Qt::CaseInsensitive) != 0)
+        if (name.compare(kMainWindow, Qt::CaseInsensitive) != 0)
             kit::releaseWindow(name);
     QCoreApplication::exit(0);
 }
 
 void showMainWindow()
 {
-    if (kit::Window* main = kit::findWindow(kMain))
+    if (kit::Window* main = kit::findWindow(kMainWindow))
         main->show();
 }
 
@@ -198,7 +197,7 @@ void activateWindows(const StartupHooks& hooks)
 {
     if (kit::findWindow(kSplash))
         SPLASHDELAY(kSplash, 4);
-    kit::Window* main = kit::findWindow(kMain);
+    kit::Window* main = kit::findWindow(kMainWindow);
     if (!main)
         return;
     main->show();
@@ -217,12 +216,12 @@ int MAIN(const std::string& programPath, bool anotherInstance, const StartupHook
     if (!startUp(programPath, anotherInstance, hooks))
         return 0;
     activateWindows(hooks);
-    if (!kit::findWindow(kMain))
+    if (!kit::findWindow(kMainWindow))
         return 0;
     // A picture of the main window for the documentation, then the end.
     if (const QString shot = qEnvironmentVariable("QEVCLI_SCREENSHOT"); !shot.isEmpty())
         QTimer::singleShot(1500, [shot] {
-            if (kit::Window* main = kit::findWindow(kMain))
+            if (kit::Window* main = kit::findWindow(kMainWindow))
                 main->grab().save(shot, "PNG");
             SAIRGERAL();
         });
@@ -234,7 +233,7 @@ void SAIRGERAL()
     QEV_ROUTINE("SAIRGERAL");
     MENTEMPOR(1, QStringLiteral("Fechando arquivos. Aguarde..."));
     MENTEMPOR(2);
-    kit::releaseWindow(kMain);
+    kit::releaseWindow(kMainWindow);
 }
 
 } // namespace qev::ui

@@ -9,6 +9,7 @@
 #include <QWindow>
 
 #include "kit/kit.h"
+#include "ui/main_window.h"
 
 namespace qev::ui {
 
@@ -91,7 +92,7 @@ void define()
     // Shown over the main window without taking the activation from it.
     w->setAttribute(Qt::WA_ShowWithoutActivating);
     w->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-    if (kit::Window* main = kit::findWindow(QStringLiteral("Form_Main"))) {
+    if (kit::Window* main = kit::findWindow(kMainWindow)) {
         (void)w->winId(); // native windows, to link them
         (void)main->winId();
         w->windowHandle()->setTransientParent(main->windowHandle());

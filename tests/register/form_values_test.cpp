@@ -7,6 +7,7 @@
 #include "support/fixture_records.h"
 
 using namespace qev;
+using namespace qev::test;
 
 namespace {
 
@@ -34,37 +35,11 @@ InputReading readingOf(const ShownValue& shown)
     return r;
 }
 
-Record recordOf(const std::string& line)
-{
-    LoadResult r = parseDataFile(line);
-    EXPECT_EQ(r.records.size(), 1u);
-    return r.records.at(0).record;
-}
-
-std::string withValue(std::string line, int pos, const std::string& value)
-{
-    Record r = recordOf(line);
-    // Re-encode with the raw value put in place.
-    std::string out;
-    auto raws = r.rawValues();
-    for (int p = 1; p <= r.size(); ++p) {
-        if (p > 1)
-            out += ',';
-        if (p == pos)
-            out += value;
-        else if (r.kind(p) == ValueKind::Text)
-            out += "'" + std::string(raws[std::size_t(p - 1)]) + "'";
-        else
-            out += raws[std::size_t(p - 1)];
-    }
-    return out;
-}
-
 } // namespace
 
 TEST(FormValues, ARecordComesBackThroughTheFormUnchanged)
 {
-    const std::string line = qev::test::canonicalLine(3);
+    const std::string line = canonicalLine(3);
     const Record original = recordOf(line);
     SavedRecord saved = collectRecord([&](const FieldDescriptor& f) { return readingOf(shownValue(f, original)); });
     ASSERT_EQ(saved.record.size(), 160);
@@ -135,7 +110,7 @@ TEST(FormValues, CategoryDerivesThreeValues)
 
 TEST(FormValues, StoredValuesOfEveryLoadRule)
 {
-    const std::string base = qev::test::canonicalLine(1);
+    const std::string base = canonicalLine(1);
     struct Case {
         const char* field;
         std::string stored;

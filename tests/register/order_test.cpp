@@ -121,3 +121,17 @@ TEST(AdmissionFilter, StoredValuesThatAreNoMonthMeanNoFilter)
     EXPECT_EQ(sanitizeFilter("200003"), "200003");
     EXPECT_EQ(sanitizeFilter("199912"), "199912");
 }
+
+TEST(SortOrder, StoredOrderReadsAsItsLeadingNumber)
+{
+    // A hand-edited ORDENACAO of many digits must neither overflow nor pass for 1 or 2.
+    struct Case {
+        const char* text;
+        int number;
+    } cases[] = {{"1", 1}, {"2", 2}, {"2x", 2}, {"", 0}, {"x1", 0}, {" 1", 0}, {"0003", 3}, {"2000", 2000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(leadingNumber(c.text), c.number) << c.text;
+    const int huge = leadingNumber("99999999999999999999");
+    EXPECT_GT(huge, 2);
+    EXPECT_LT(huge, 100000);
+}

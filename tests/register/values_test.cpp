@@ -1,9 +1,11 @@
-// Exact decimals, the program's dates and the CP1252 text model.
+// Exact decimals, the program's dates, the CP1252 text model and the
+// record's values by position.
 #include <gtest/gtest.h>
 
 #include "register/cp1252.h"
 #include "register/date.h"
 #include "register/decimal.h"
+#include "register/record.h"
 
 using namespace qev;
 
@@ -68,4 +70,32 @@ TEST(Cp1252, EveryByteRoundTripsAndUtf8LiteralsConvert)
     bool ok = true;
     EXPECT_EQ(cp1252FromUtf8("a\xe2\x82\xbd", &ok), "a?"); // the rouble sign has no CP1252 byte
     EXPECT_FALSE(ok);
+}
+
+TEST(Record, ValuesByPositionSkipQuotedCommas)
+{
+    // A text holding commas, a missing value in the middle and at the end.
+    const Record r = Record::adoptEncoded("'A, B',12.5,,'',7,", 6);
+    struct Case {
+        int pos;
+        ValueKind kind;
+        const char* raw;
+    } cases[] = {{1, ValueKind::Text, "A, B"},  {2, ValueKind::Number, "12.5"}, {3, ValueKind::Missing, ""},
+                 {4, ValueKind::Text, ""},      {5, ValueKind::Number, "7"},    {6, ValueKind::Missing, ""},
+                 {0, ValueKind::Missing, ""},   {7, ValueKind::Missing, ""}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(r.kind(c.pos), c.kind) << c.pos;
+        EXPECT_EQ(r.raw(c.pos), c.raw) << c.pos;
+    }
+    EXPECT_EQ(r.rawValues(), (std::vector<std::string_view>{"A, B", "12.5", "", "", "7", ""}));
+
+    Record changed = r;
+    changed.set(3, Value::text("C, D"));
+    EXPECT_EQ(changed.encoded(), "'A, B',12.5,'C, D','',7,");
+    changed.set(8, Value::integer(9));
+    EXPECT_EQ(changed.size(), 8);
+    EXPECT_EQ(changed.encoded(), "'A, B',12.5,'C, D','',7,,,9");
+    changed.truncate(2);
+    EXPECT_EQ(changed.encoded(), "'A, B',12.5");
+    EXPECT_FALSE(changed.isLineForm()); // a line form holds 160 values
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "register/code_tables.h"
+#include "register/data_file.h"
 #include "register/record_fields.h"
 
 namespace qev::test {
@@ -96,6 +97,25 @@ std::string oldLayoutLine(int seed)
     }
     return line.substr(0, i);
 }
+
+std::string withValue(const std::string& line, int pos, const std::string& raw)
+{
+    const Record r = recordOf(line);
+    std::string out;
+    for (int p = 1; p <= r.size(); ++p) {
+        if (p > 1)
+            out += ',';
+        if (p == pos)
+            out += raw;
+        else if (r.kind(p) == ValueKind::Text)
+            out += "'" + std::string(r.raw(p)) + "'";
+        else
+            out += std::string(r.raw(p));
+    }
+    return out;
+}
+
+Record recordOf(const std::string& line) { return parseDataFile(line).records.at(0).record; }
 
 std::string dataFile(std::initializer_list<std::string> lines)
 {

@@ -4,12 +4,19 @@
 // line form.
 #include <string>
 
+#include "register/record.h"
+
 namespace qev::test {
 
 // A 160-value line; `seed` varies the name, admission and code.
 std::string canonicalLine(int seed = 1);
 // The same employee in the older 103-value layout.
 std::string oldLayoutLine(int seed = 1);
+// The line with the raw value (quotes included for a text) at `pos`.
+std::string withValue(const std::string& line, int pos, const std::string& raw);
+// The record of a one-line file; throws std::out_of_range when the line is
+// no record.
+Record recordOf(const std::string& line);
 // Joins lines with CR LF and no CR LF after the last.
 std::string dataFile(std::initializer_list<std::string> lines);
 

@@ -7,23 +7,6 @@
 
 namespace qev::test {
 
-std::string withValue(const std::string& line, int pos, const std::string& raw)
-{
-    const Record r = parseDataFile(line).records.at(0).record;
-    std::string out;
-    for (int p = 1; p <= r.size(); ++p) {
-        if (p > 1)
-            out += ',';
-        if (p == pos)
-            out += raw;
-        else if (r.kind(p) == ValueKind::Text)
-            out += "'" + std::string(r.raw(p)) + "'";
-        else
-            out += std::string(r.raw(p));
-    }
-    return out;
-}
-
 std::string employee(int seed, const std::string& code, const std::string& name, const std::string& admission)
 {
     std::string line = withValue(canonicalLine(seed), 1, "'" + code + "'");

@@ -27,8 +27,6 @@
 
 namespace qev::test {
 
-// The line with the raw value (quotes included for a text) at `pos`.
-std::string withValue(const std::string& line, int pos, const std::string& raw);
 // A canonical employee line with its code, name and admission replaced and
 // a correct CPF and PIS/NIT.
 std::string employee(int seed, const std::string& code, const std::string& name, const std::string& admission);

@@ -14,17 +14,6 @@
 using namespace qev;
 using namespace qev::test;
 
-namespace {
-
-Record recordOf(const std::string& line)
-{
-    LoadResult loaded = parseDataFile(line);
-    EXPECT_EQ(loaded.records.size(), 1u);
-    return loaded.records.at(0).record;
-}
-
-} // namespace
-
 TEST_F(RecordFormTest, AllInputsStandOnTheirPagesAsLaidOut)
 {
     start({});

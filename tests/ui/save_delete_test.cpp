@@ -11,13 +11,6 @@ using namespace qev::test;
 
 namespace {
 
-Record recordOf(const std::string& line)
-{
-    LoadResult loaded = parseDataFile(line);
-    EXPECT_EQ(loaded.records.size(), 1u) << line;
-    return loaded.records.empty() ? Record() : loaded.records.at(0).record;
-}
-
 const std::string kAna = employee(1, "0", "ANA LIMA", "2019-05-10");
 const std::string kBia = employee(2, "1", "BEATRIZ COSTA", "2018-02-03");
 const std::string kCarlos = employee(3, "5", "CARLOS MOTA", "2020-01-02");
