@@ -13,7 +13,7 @@ cmake --build "$build" -j "$(nproc)" --target qevcli make_screenshot_register
 
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
-cp "$build/src/qevcli" tests/data/screenshot/QEVCLI.dat "$dir/"
+cp "$build/qevcli" tests/data/screenshot/QEVCLI.dat "$dir/"
 printf '[GERAL]\r\nNOMECLIENTE=COMERCIAL PAULISTA DE ALIMENTOS LTDA\r\nCNPJCLIENTE=12345678000195\r\nORDENACAO=1\r\n' \
   > "$dir/QEVCLI.ini"
 
