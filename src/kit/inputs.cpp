@@ -1,6 +1,9 @@
 // Value rules of the kit's input kinds.
 #include "kit/inputs.h"
+
 #include "register/cp1252.h"
+#include "register/form_values.h"
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QRadioButton>
@@ -78,21 +81,8 @@ private:
 
 qlonglong leadingInteger(const QString& text)
 {
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == u' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && text.at(i) == u'-') {
-        negative = true;
-        ++i;
-    }
-    qlonglong n = 0;
-    for (; i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128; ++i) {
-        if (n > (std::numeric_limits<qlonglong>::max() - 9) / 10)
-            break; // keeps a pasted run of digits from overflowing
-        n = n * 10 + (text.at(i).unicode() - u'0');
-    }
-    return negative ? -n : n;
+    // The record form's save reads the box by the same rule.
+    return numericBoxValue(fromQString(text));
 }
 
 NumericBox::NumericBox(QWidget* parent, int maxLength) : QLineEdit(parent)
