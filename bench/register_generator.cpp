@@ -145,7 +145,7 @@ std::string money(long long cents)
 struct Employee {
     bool female = false;
     std::string name, admission;
-    int category = 1; // position in MATTIPO
+    int category = 1; // position in MATCRES, which derives csef, copf and opfg
     int dependants = 0;
 };
 
@@ -217,7 +217,7 @@ std::string valueFor(Rng& rng, const FieldDescriptor& f, const Employee& e, long
         return quoted(e.name);
     if (n == "admi")
         return quoted(e.admission);
-    if (n == "tipo")
+    if (n == "cres")
         return std::to_string(e.category);
     if (n == "sexo")
         return e.female ? "2" : "1";
@@ -307,7 +307,7 @@ std::string generatedLine(std::uint64_t seed, long code, bool saveText)
     e.female = rng.chance(45);
     e.name = personName(rng, e.female);
     e.admission = dateBetween(rng, 1985, 2024);
-    e.category = rng.chance(85) ? 1 : rng.between(2, 7);
+    e.category = rng.chance(85) ? 1 : rng.between(2, 4);
     e.dependants = rng.chance(40) ? 0 : rng.between(1, 5);
     std::string line;
     line.reserve(1200);
