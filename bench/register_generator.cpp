@@ -317,8 +317,12 @@ std::string generatedLine(std::uint64_t seed, long code, bool saveText)
         std::string v = valueFor(rng, f, e, code);
         if (!v.empty() && v.front() == '\'') {
             // The line form trims texts; the save text keeps them as the form gave them.
-            if (!saveText)
-                v = "'" + alltrimmed(std::string_view(v).substr(1, v.size() - 2)) + "'";
+            if (!saveText) {
+                std::string trimmed(1, '\'');
+                trimmed.append(alltrim(std::string_view(v).substr(1, v.size() - 2)));
+                trimmed.push_back('\'');
+                v = std::move(trimmed);
+            }
         } else if (saveText && f.kind == FieldKind::Number) {
             v = " " + v + " ";
         }
