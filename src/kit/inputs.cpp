@@ -101,7 +101,7 @@ void NumericBox::setValue(qlonglong number)
     setText(QString::number(number));
 }
 
-MaskedBox::MaskedBox(QWidget* parent, const QString& mask) : QLineEdit(parent)
+MaskedBox::MaskedBox(QWidget* parent, const QString& mask) : QLineEdit(parent), mask_(mask)
 {
     // Qt's '9' demands a digit; the program's '9' also allows a blank.
     QString qtMask;
@@ -114,6 +114,26 @@ void MaskedBox::setValue(const QString& text)
 {
     setText(text);
     setCursorPosition(0);
+}
+
+int MaskedBox::entryEnd() const
+{
+    const QString shown = displayText();
+    int end = 0;
+    for (int i = 0; i < shown.size() && i < mask_.size(); ++i)
+        if (mask_.at(i) == u'9' && shown.at(i) != u' ')
+            end = i + 1;
+    return end;
+}
+
+void MaskedBox::mousePressEvent(QMouseEvent* event)
+{
+    QLineEdit::mousePressEvent(event);
+    // The blank places are narrow: a click in the empty part of the box puts
+    // the cursor past the last place, where typing goes nowhere. Bring it
+    // back to where the entry ends.
+    if (!hasSelectedText() && cursorPosition() > entryEnd())
+        setCursorPosition(entryEnd());
 }
 
 QString moneyCanonical(const QString& text)

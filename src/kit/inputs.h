@@ -51,6 +51,14 @@ public:
     MaskedBox(QWidget* parent, const QString& mask);
     QString value() const { return displayText(); }
     void setValue(const QString& text);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // The place just after the last typed character (0 when none is typed).
+    int entryEnd() const;
+    QString mask_;
 };
 
 // Money from 0 to 99999.99: shown as " 1.500,50" without the focus, edited as

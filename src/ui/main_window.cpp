@@ -3,6 +3,7 @@
 
 #include "failure/call_trail.h"
 
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
@@ -327,11 +328,13 @@ kit::Window* defineMainWindow()
     run(app().commands.defineRecordForm);
 
     // Each paint hands the keyboard to the grid (after the paint, never
-    // inside it; a disabled grid takes nothing).
+    // inside it; a disabled grid takes nothing). Not while a mouse button is
+    // held: a pressed button that loses the focus drops its click, and its
+    // repaint on release brings the focus here anyway.
     QPointer<kit::Window> self(w);
     w->onPaint(kit::Command([self] {
         QTimer::singleShot(0, self, [self] {
-            if (!self)
+            if (!self || QGuiApplication::mouseButtons() != Qt::NoButton)
                 return;
             QWidget* grid = self->widget(QStringLiteral("Grid_1"));
             if (!grid->hasFocus() && grid->isEnabled() && self->isVisible())

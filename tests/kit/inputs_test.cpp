@@ -81,3 +81,39 @@ TEST_F(KitTest, MoneyBoxShowsFormattedAndEditsPlain)
     ASSERT_TRUE(sala->setValue(QStringLiteral("-5.00")));
     EXPECT_EQ(sala->text(), QStringLiteral(" -5,00"));
 }
+
+TEST_F(KitTest, ClickInMaskedBoxTypesWhereTheEntryEnds)
+{
+    Window* w = shownWindow(QStringLiteral("Form_Main"));
+    MaskedBox* cpf = w->digitBox(QStringLiteral("t_ncpf"), {0, 0, 100, 23}, 11);
+    MaskedBox* data = w->dateBox(QStringLiteral("t_admi"), {0, 30, 100, 23});
+    ASSERT_TRUE(activate(w));
+
+    // Clicks on the empty part of the box, as a user does, then typing.
+    struct Case {
+        MaskedBox* box;
+        const char* first;
+        int end; // the place after the typed characters
+        const char* then;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {cpf, "", 0, "12345678909", "12345678909"},
+        {cpf, "123", 3, "45", "12345      "},
+        {data, "", 0, "15032021", "15/03/2021"},
+        {data, "150", 4, "32021", "15/03/2021"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        c.box->clear();
+        c.box->setFocus();
+        c.box->setCursorPosition(0);
+        QTest::keyClicks(c.box, QString::fromLatin1(c.first));
+        for (int x : {c.box->width() / 2, c.box->width() - 4}) {
+            QTest::mouseClick(c.box, Qt::LeftButton, {}, QPoint(x, c.box->height() / 2));
+            EXPECT_EQ(c.box->cursorPosition(), c.end) << x;
+        }
+        QTest::keyClicks(c.box, QString::fromLatin1(c.then));
+        EXPECT_EQ(c.box->value(), QString::fromLatin1(c.shown));
+    }
+}

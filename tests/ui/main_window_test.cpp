@@ -200,6 +200,24 @@ TEST_F(MainWindowTest, ControlsStartTheirCommands)
     EXPECT_NE(kit::findWindow(u"Form_Main"_s), nullptr);
 }
 
+TEST_F(MainWindowTest, PaintWhileTheMouseIsHeldKeepsTheClick)
+{
+    // A lit or pressed button repaints the window under it; handing the
+    // focus to the grid then would drop the button's press and its click.
+    ASSERT_TRUE(start(program()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    int filter = 0;
+    ui::app().commands.filter = [&] { ++filter; };
+    QWidget* button = control(u"Filtrar"_s);
+    const QPoint at = button->mapTo(&mainWindow(), button->rect().center());
+    QTest::mousePress(mainWindow().windowHandle(), Qt::LeftButton, {}, at);
+    mainWindow().repaint();
+    QTest::qWait(20); // lets the paint's hand-over of the focus run
+    QTest::mouseRelease(mainWindow().windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(filter, 1);
+    EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); })) << "the next paint gives the grid the focus";
+}
+
 TEST_F(MainWindowTest, RowChangeShowsTheRecordOnce)
 {
     ASSERT_TRUE(start(program()));
