@@ -5,6 +5,7 @@
 #include "register/data_file.h"
 #include "register/form_values.h"
 #include "support/fixture_records.h"
+#include "support/record_expectations.h"
 
 using namespace qev;
 using namespace qev::test;
@@ -42,17 +43,7 @@ TEST(FormValues, ARecordComesBackThroughTheFormUnchanged)
     const std::string line = canonicalLine(3);
     const Record original = recordOf(line);
     SavedRecord saved = collectRecord([&](const FieldDescriptor& f) { return readingOf(shownValue(f, original)); });
-    ASSERT_EQ(saved.record.size(), 160);
-    for (int p = 1; p <= 160; ++p) {
-        const std::string name = recordField(p).shortName;
-        if (name == "idec" || name == "ival") {
-            // Shown as whole numbers, saved with two decimals.
-            EXPECT_EQ(saved.record.raw(p), original.number(p)->integerText() + ".00") << name;
-            continue;
-        }
-        EXPECT_EQ(saved.record.kind(p), original.kind(p)) << name;
-        EXPECT_EQ(saved.record.raw(p), original.raw(p)) << name;
-    }
+    qev::test::expectUnchangedByTheForm(saved.record, original);
     // The save text: texts quoted, numbers between blanks.
     EXPECT_EQ(saved.saveText.substr(0, 42),
               "'3','" + std::string(original.raw(2)) + "','" + std::string(original.raw(3)) + "',");

@@ -68,6 +68,13 @@ TEST(TextRules, Cp850AndPlainRules)
         EXPECT_EQ(upperText("jos\xe9"), "JOS\xe9");
         EXPECT_GT(compareTexts("\xc1GUEDA", "ZULMIRA"), 0);
     }
+    {
+        // The printer manager's once-only switch leaves the code page 850 rules in force.
+        TextRulesScope scope(TextRuleSet::Plain);
+        selectCp850TextRules();
+        EXPECT_EQ(currentTextRules(), TextRuleSet::Cp850);
+        EXPECT_LT(compareTexts("\xc7", "B"), 0);
+    }
     EXPECT_EQ(textRulesForLanguage("pt_BR.UTF-8"), TextRuleSet::Cp850);
     EXPECT_EQ(textRulesForLanguage("en_US.UTF-8"), TextRuleSet::Plain);
     EXPECT_EQ(textRulesForLanguage("C"), TextRuleSet::Plain);

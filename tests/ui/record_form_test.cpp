@@ -8,6 +8,7 @@
 #include "register/order.h"
 #include "ui/modes.h"
 #include "ui/page_backgrounds.h"
+#include "support/record_expectations.h"
 #include "ui/record_fixture.h"
 #include "ui/record_layout.h"
 
@@ -74,17 +75,7 @@ TEST_F(RecordFormTest, ARecordComesBackThroughTheWidgetsUnchanged)
     EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromStdString(longName));
 
     const SavedRecord saved = ui::collectForm();
-    ASSERT_EQ(saved.record.size(), 160);
-    for (int p = 1; p <= 160; ++p) {
-        const std::string name = recordField(p).shortName;
-        if (name == "idec" || name == "ival") {
-            // Shown as whole numbers, stored with two decimals.
-            EXPECT_EQ(saved.record.raw(p), original.number(p)->integerText() + ".00") << name;
-            continue;
-        }
-        EXPECT_EQ(saved.record.kind(p), original.kind(p)) << name;
-        EXPECT_EQ(saved.record.raw(p), original.raw(p)) << name;
-    }
+    qev::test::expectUnchangedByTheForm(saved.record, original);
 }
 
 TEST_F(RecordFormTest, StoredValuesShowByTheLoadRules)

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "register/order.h"
+#include "support/record_expectations.h"
 #include "ui/record_fixture.h"
 
 using namespace qev;
@@ -76,13 +77,7 @@ TEST_F(RecordFormTest, ChangedEmployeeKeepsItsPlaceAndItsLineTakesTheSaveText)
     EXPECT_EQ(lines[1].rfind("'1','ZELIA NOVA','2018-02-03', ", 0), 0u) << lines[1];
     const Record changed = recordOf(lines[1]);
     const Record before = recordOf(kBia);
-    for (int p = 3; p <= 160; ++p) {
-        const std::string name = recordField(p).shortName;
-        if (name == "idec" || name == "ival") // shown whole, stored with two decimals
-            EXPECT_EQ(changed.raw(p), before.number(p)->integerText() + ".00") << name;
-        else
-            EXPECT_EQ(changed.raw(p), before.raw(p)) << name;
-    }
+    expectUnchangedByTheForm(changed, before, 3);
     // Not re-sorted: the row stays second, with its new name.
     EXPECT_EQ(gridName(2), "ZELIA NOVA");
     EXPECT_EQ(gridName(3), "CARLOS MOTA");
