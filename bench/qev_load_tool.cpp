@@ -55,7 +55,7 @@ int main(int argc, char** argv)
     qev::Register reg;
     reg.adopt(std::move(loaded));
     qev::sortRegister(reg, "1");
-    std::vector<qev::GridRow> rows = qev::buildGridRows(reg, "");
+    qev::GridRows rows = qev::buildGridRows(reg, "");
     std::printf("%zu records, %zu unreadable lines, %zu grid rows\n", reg.size(), reg.unreadable().size(),
                 rows.size());
     if (!save || reg.empty())

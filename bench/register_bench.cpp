@@ -112,7 +112,7 @@ void startupLoad(benchmark::State& state, int saveTexts)
         Register reg;
         reg.adopt(std::move(loaded));
         sortRegister(reg, "1");
-        std::vector<GridRow> rows = buildGridRows(reg, "");
+        GridRows rows = buildGridRows(reg, "");
         if (rows.size() != std::size_t(count))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.data());
@@ -195,7 +195,7 @@ void BM_GridRows(benchmark::State& state)
     const std::string filter = state.range(1) ? "201503" : "";
     std::size_t shown = 0;
     for (auto _ : state) {
-        std::vector<GridRow> rows = buildGridRows(reg, filter);
+        GridRows rows = buildGridRows(reg, filter);
         shown = rows.size();
         benchmark::DoNotOptimize(rows.data());
     }

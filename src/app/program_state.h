@@ -32,7 +32,7 @@ struct ProgramState {
     std::string FILTRO_ATUAL_LITERAL;
     Register MATGERAL; // records and, with each, its stored line (MATTEXTO)
     std::size_t TOTALCAD = 0;
-    std::vector<GridRow> MAT_EMPREGA;
+    GridRows MAT_EMPREGA;
     int LNOVO = 0;
     int LINHAGRID = 0;
     bool LMOVE = false;

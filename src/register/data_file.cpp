@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <exception>
-#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "register/cp1252.h"
+#include "register/file_image.h"
+#include "register/parallel.h"
 #include "register/register.h"
 #include "register/safe_file.h"
 #include "register/text.h"
@@ -19,7 +19,6 @@ namespace qev {
 namespace {
 
 constexpr std::size_t kOfficeParen = 37; // the 38th character
-constexpr std::size_t kReadChunk = std::size_t(8) << 20;
 
 // Tabs become blanks up to the next column that is a multiple of three; the
 // soft line break 141 10 is dropped.
@@ -155,8 +154,10 @@ Scan scanValueList(std::string_view list, std::string& buf, int& count, std::str
 }
 
 // Parses a value list into `rec`. `lineForm` stays true only while every
-// value is written exactly as the line form would write it.
-bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason)
+// value is written exactly as the line form would write it. A list in line
+// form read from a file's image stays there when `holder` keeps the image.
+bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason,
+                    const std::shared_ptr<const void>* holder)
 {
     if (list.empty())
         return true; // no value at all
@@ -168,7 +169,8 @@ bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::str
             return false;
         if (s == Scan::Ok) {
             // In line form the encoded list is the list itself.
-            rec = Record::adoptEncoded(std::string(list), count);
+            rec = holder ? Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count)
+                         : Record::adoptEncoded(std::string(list), count);
             return true;
         }
         lineForm = false;
@@ -197,7 +199,10 @@ void widenOldLayout(Record& rec)
 
 } // namespace
 
-bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reason)
+namespace {
+
+bool parseLine(std::string_view rawLine, ParsedLine& out, std::string& reason,
+               const std::shared_ptr<const void>* holder)
 {
     std::string expanded;
     std::string_view line = rawLine;
@@ -236,7 +241,7 @@ bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reaso
 
     bool lineForm = line.size() == rawLine.size() && list.size() == line.size();
     Record rec;
-    if (!parseValueList(list, rec, lineForm, reason))
+    if (!parseValueList(list, rec, lineForm, reason, holder))
         return false;
     if (rec.size() == kOldLayoutValues) {
         widenOldLayout(rec);
@@ -252,104 +257,36 @@ bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reaso
     return true;
 }
 
-namespace {
-
-// The lines of one stretch of the file, numbered from 1 within it.
-struct LineBlock {
-    std::vector<ParsedLine> records;
-    std::vector<UnreadableLine> unreadable;
-    std::size_t lines = 0;
-};
-
-// Lines end at every CR LF; a last piece without one is a line too.
-void parseLines(std::string_view text, LineBlock& out)
+// Calls line(raw) for each line of `text`: lines end at every CR LF, and a
+// last piece without one is a line too.
+template <class OnLine>
+void forEachLine(std::string_view text, OnLine&& line)
 {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        std::size_t end = text.find("\r\n", pos);
-        std::string_view raw = text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        ++out.lines;
-        ParsedLine parsed;
-        std::string reason;
-        if (parseDataLine(raw, parsed, reason))
-            out.records.push_back(std::move(parsed));
-        else
-            out.unreadable.push_back({out.lines, std::string(raw), reason.empty() ? "linha vazia" : reason});
+        const std::size_t end = text.find("\r\n", pos);
+        line(text.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos));
         if (end == std::string_view::npos)
             break;
         pos = end + 2;
     }
 }
 
-// Appends the lines of the file, stretch by stretch in file order, to a
-// load. A big stretch is cut at CR LF pairs and its parts parsed on
-// several threads; every CR LF ends a line, so the cuts change nothing and
-// the records keep the file's order.
-class LineSink {
-public:
-    explicit LineSink(LoadResult& result) : result_(result) {}
-
-    void add(std::string_view text)
-    {
-        constexpr std::size_t kMinPart = std::size_t(1) << 18;
-        const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        const std::size_t parts = std::min<std::size_t>({cores, 8, std::max<std::size_t>(1, text.size() / kMinPart)});
-        if (parts == 1) {
-            LineBlock block;
-            parseLines(text, block);
-            append(block);
-            return;
-        }
-        std::vector<std::string_view> pieces;
-        std::size_t from = 0;
-        for (std::size_t i = 1; i < parts && from < text.size(); ++i) {
-            std::size_t cut = text.find("\r\n", std::max(from, text.size() * i / parts));
-            cut = cut == std::string_view::npos ? text.size() : cut + 2;
-            pieces.push_back(text.substr(from, cut - from));
-            from = cut;
-        }
-        pieces.push_back(text.substr(from));
-
-        std::vector<LineBlock> blocks(pieces.size());
-        std::vector<std::exception_ptr> errors(pieces.size());
-        auto work = [&](std::size_t i) {
-            try {
-                parseLines(pieces[i], blocks[i]);
-            } catch (...) {
-                errors[i] = std::current_exception();
-            }
-        };
-        std::vector<std::thread> threads;
-        for (std::size_t i = 1; i < pieces.size(); ++i)
-            threads.emplace_back(work, i);
-        work(0);
-        for (std::thread& t : threads)
-            t.join();
-        for (const std::exception_ptr& e : errors)
-            if (e)
-                std::rethrow_exception(e);
-        for (LineBlock& b : blocks)
-            append(b);
+// Parts of `text` cut after CR LF pairs, about equal in size. Every CR LF
+// ends a line, so the cuts change no line.
+std::vector<std::string_view> cutAtLineEnds(std::string_view text, std::size_t parts)
+{
+    std::vector<std::string_view> pieces;
+    std::size_t from = 0;
+    for (std::size_t i = 1; i < parts && from < text.size(); ++i) {
+        std::size_t cut = text.find("\r\n", std::max(from, text.size() * i / parts));
+        cut = cut == std::string_view::npos ? text.size() : cut + 2;
+        pieces.push_back(text.substr(from, cut - from));
+        from = cut;
     }
-
-private:
-    void append(LineBlock& block)
-    {
-        if (result_.records.empty())
-            result_.records = std::move(block.records);
-        else
-            result_.records.insert(result_.records.end(), std::make_move_iterator(block.records.begin()),
-                                   std::make_move_iterator(block.records.end()));
-        for (UnreadableLine& u : block.unreadable) {
-            u.lineNumber += lines_;
-            result_.unreadable.push_back(std::move(u));
-        }
-        lines_ += block.lines;
-    }
-
-    LoadResult& result_;
-    std::size_t lines_ = 0;
-};
+    pieces.push_back(text.substr(from));
+    return pieces;
+}
 
 // A Ctrl-Z as the file's last byte is no part of it.
 std::string_view withoutEndMark(std::string_view bytes)
@@ -359,14 +296,61 @@ std::string_view withoutEndMark(std::string_view bytes)
     return bytes;
 }
 
-} // namespace
-
-LoadResult parseDataFile(std::string_view bytes)
+// Parses the file held in `image`. The file is cut into parts parsed on
+// several threads; each line has its slot in the records, found by
+// counting the lines of the parts first, so the records keep the file's
+// order and no part's results are copied again.
+LoadResult parseImage(const std::shared_ptr<const FileImage>& image)
 {
     LoadResult result;
     result.status = LoadResult::Status::Loaded;
-    LineSink(result).add(withoutEndMark(bytes));
+    const std::string_view text = withoutEndMark(image->bytes());
+    const std::vector<std::string_view> pieces = cutAtLineEnds(text, partCount(text.size(), std::size_t(1) << 18));
+    const std::size_t parts = pieces.size();
+
+    std::vector<std::size_t> firstLine(parts + 1, 0);
+    runParts(parts, [&](std::size_t i) {
+        std::size_t lines = 0;
+        forEachLine(pieces[i], [&](std::string_view) { ++lines; });
+        firstLine[i + 1] = lines;
+    });
+    for (std::size_t i = 0; i < parts; ++i)
+        firstLine[i + 1] += firstLine[i];
+
+    result.records.resize(firstLine[parts]);
+    std::vector<std::vector<UnreadableLine>> unreadable(parts);
+    runParts(parts, [&](std::size_t i) {
+        // A holder of its own per part: the parts' threads then never count
+        // references on one shared counter.
+        const std::shared_ptr<const void> holder = std::make_shared<std::shared_ptr<const FileImage>>(image);
+        std::size_t at = firstLine[i];
+        std::string reason;
+        forEachLine(pieces[i], [&](std::string_view raw) {
+            reason.clear();
+            if (!parseLine(raw, result.records[at], reason, &holder))
+                unreadable[i].push_back({at + 1, std::string(raw), reason.empty() ? "linha vazia" : reason});
+            ++at;
+        });
+    });
+    for (std::vector<UnreadableLine>& part : unreadable)
+        for (UnreadableLine& u : part)
+            result.unreadable.push_back(std::move(u));
+    // Unreadable lines leave their slots empty; a record always has values.
+    if (!result.unreadable.empty())
+        std::erase_if(result.records, [](const ParsedLine& p) { return p.record.size() == 0; });
     return result;
+}
+
+} // namespace
+
+bool parseDataLine(std::string_view rawLine, ParsedLine& out, std::string& reason)
+{
+    return parseLine(rawLine, out, reason, nullptr);
+}
+
+LoadResult parseDataFile(std::string_view bytes)
+{
+    return parseImage(FileImage::copyOf(bytes));
 }
 
 LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
@@ -397,38 +381,12 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
         return report(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
     }
 
-    // Read in chunks and parse the whole lines of each: the file's bytes are
-    // never all held at once, which halves the memory a big register needs.
-    LoadResult result;
-    result.status = LoadResult::Status::Loaded;
-    LineSink lines(result);
-    std::string buf(std::min<std::size_t>(kReadChunk, std::size_t(st.st_size) + 1), '\0');
-    std::size_t have = 0;
-    while (true) {
-        if (have == buf.size())
-            buf.resize(buf.size() * 2); // a line longer than the chunk
-        ssize_t n = ::read(fd, buf.data() + have, buf.size() - have);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            int err = errno;
-            ::close(fd);
-            return report(err);
-        }
-        if (n == 0)
-            break;
-        have += std::size_t(n);
-        std::size_t last = std::string_view(buf.data(), have).rfind("\r\n");
-        if (last == std::string_view::npos)
-            continue;
-        std::size_t cut = last + 2;
-        lines.add(std::string_view(buf.data(), cut));
-        std::memmove(buf.data(), buf.data() + cut, have - cut);
-        have -= cut;
-    }
+    int err = 0;
+    std::shared_ptr<const FileImage> image = FileImage::read(fd, err);
     ::close(fd);
-    lines.add(withoutEndMark(std::string_view(buf.data(), have)));
-    return result;
+    if (!image)
+        return report(err);
+    return parseImage(image);
 }
 
 std::string LTOCSQL(bool value) { return value ? "1" : "0"; }

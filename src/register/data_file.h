@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/large_memory.h"
 #include "register/message_sink.h"
 #include "register/record.h"
 
@@ -35,7 +36,7 @@ struct LoadResult {
     enum class Status { Missing, Loaded, OpenFailed };
     Status status = Status::Missing;
     int osError = 0;
-    std::vector<ParsedLine> records; // in file order, each with 160 values
+    std::vector<ParsedLine, LargeAllocator<ParsedLine>> records; // in file order, each with 160 values
     std::vector<UnreadableLine> unreadable;
 };
 

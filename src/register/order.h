@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "register/large_memory.h"
 #include "register/register.h"
 
 namespace qev {
@@ -17,6 +18,7 @@ struct GridRow {
     bool isPlaceholder() const { return name.empty() && admission.empty(); }
     bool operator==(const GridRow&) const = default;
 };
+using GridRows = std::vector<GridRow, LargeAllocator<GridRow>>;
 
 // Sorts by name (order beginning with "1") or by admission date (any other
 // order); stable, lines move with their records.
@@ -30,7 +32,7 @@ bool passesFilter(const Record& record, std::string_view filter);
 GridRow gridRowOf(const Record& record);
 // Rows in register order under the filter; the placeholder row alone when
 // none passes.
-std::vector<GridRow> buildGridRows(const Register& reg, std::string_view filter);
+GridRows buildGridRows(const Register& reg, std::string_view filter);
 
 // The number a text begins with (an order, a filter's year or month): its
 // leading digits, 0 when none; a long run of digits stops growing past 1000

@@ -8,10 +8,11 @@ namespace qev {
 
 std::pair<std::size_t, std::size_t> Record::span(int pos) const
 {
+    const std::string_view buf = encoded();
     std::size_t start = 0;
     for (int i = 1; i < pos; ++i)
-        start = encodedValueEnd(buf_, start) + 1;
-    return {start, encodedValueEnd(buf_, start)};
+        start = encodedValueEnd(buf, start) + 1;
+    return {start, encodedValueEnd(buf, start)};
 }
 
 ValueKind Record::kind(int pos) const
@@ -21,7 +22,7 @@ ValueKind Record::kind(int pos) const
     auto [b, e] = span(pos);
     if (b == e)
         return ValueKind::Missing;
-    return buf_[b] == '\'' ? ValueKind::Text : ValueKind::Number;
+    return encoded()[b] == '\'' ? ValueKind::Text : ValueKind::Number;
 }
 
 std::string_view Record::raw(int pos) const
@@ -29,7 +30,7 @@ std::string_view Record::raw(int pos) const
     if (pos < 1 || pos > count_)
         return {};
     auto [b, e] = span(pos);
-    std::string_view v(buf_.data() + b, e - b);
+    std::string_view v = encoded().substr(b, e - b);
     if (!v.empty() && v.front() == '\'')
         v = v.substr(1, v.size() - 2);
     return v;
@@ -58,7 +59,7 @@ std::vector<std::string_view> Record::rawValues() const
 {
     std::vector<std::string_view> out;
     out.reserve(std::size_t(count_));
-    const std::string_view buf(buf_);
+    const std::string_view buf = encoded();
     std::size_t start = 0;
     for (int i = 0; i < count_; ++i) {
         const std::size_t end = encodedValueEnd(buf, start);
@@ -97,7 +98,7 @@ bool Record::isLineForm() const
 {
     if (count_ != kRecordValues)
         return false;
-    const std::string_view buf(buf_);
+    const std::string_view buf = encoded();
     std::size_t start = 0;
     for (int i = 0; i < count_; ++i) {
         const std::size_t end = encodedValueEnd(buf, start);
@@ -114,10 +115,20 @@ bool Record::isLineForm() const
     return true;
 }
 
+void Record::own()
+{
+    if (image_) {
+        own_.assign(image_.get(), imageLength_);
+        image_.reset();
+        imageLength_ = 0;
+    }
+}
+
 void Record::separator()
 {
+    own();
     if (count_ > 0)
-        buf_ += ',';
+        own_ += ',';
     ++count_;
 }
 
@@ -125,15 +136,15 @@ void Record::appendText(std::string_view t)
 {
     assert(t.find('\'') == std::string_view::npos);
     separator();
-    buf_ += '\'';
-    buf_ += t;
-    buf_ += '\'';
+    own_ += '\'';
+    own_ += t;
+    own_ += '\'';
 }
 
 void Record::appendNumber(const Decimal& d)
 {
     separator();
-    buf_ += d.text();
+    own_ += d.text();
 }
 
 void Record::appendMissing() { separator(); }
@@ -164,13 +175,15 @@ void Record::truncate(int count)
     if (count >= count_)
         return;
     if (count <= 0) {
-        buf_.clear();
-        count_ = 0;
+        *this = Record();
         return;
     }
     auto [b, e] = span(count);
     (void)b;
-    buf_.resize(e);
+    if (image_)
+        imageLength_ = e;
+    else
+        own_.resize(e);
     count_ = count;
 }
 
@@ -185,7 +198,16 @@ void Record::set(int pos, const Value& v)
 Record Record::adoptEncoded(std::string encoded, int count)
 {
     Record r;
-    r.buf_ = std::move(encoded);
+    r.own_ = std::move(encoded);
+    r.count_ = count;
+    return r;
+}
+
+Record Record::viewEncoded(std::shared_ptr<const char> start, std::size_t length, int count)
+{
+    Record r;
+    r.image_ = std::move(start);
+    r.imageLength_ = length;
     r.count_ = count;
     return r;
 }

@@ -2,8 +2,10 @@
 // One employee: a sequence of values addressed by position 1..n (160 for
 // every record the register holds). Stored compactly as its value list text
 // ('text',12.5,,...) so a register of 100k employees stays small and a
-// record already in line form needs no second copy of its line.
+// record already in line form needs no second copy of its line. A record
+// read in line form keeps pointing at its line in the file's image.
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -54,7 +56,7 @@ public:
     // The encoded value list: texts quoted, numbers as written, missing
     // values empty, joined by ",". Equal to the line form when
     // isLineForm() holds.
-    const std::string& encoded() const { return buf_; }
+    std::string_view encoded() const { return image_ ? std::string_view(image_.get(), imageLength_) : own_; }
     // True when encoded() is exactly how the data file writes this record.
     bool isLineForm() const;
 
@@ -68,15 +70,22 @@ public:
 
     // Adopts an encoded list that the data file reader has already validated.
     static Record adoptEncoded(std::string encoded, int count);
+    // The same for a list that stays where it is: `start` points at it and
+    // keeps alive what holds it.
+    static Record viewEncoded(std::shared_ptr<const char> start, std::size_t length, int count);
 
-    bool operator==(const Record& o) const { return count_ == o.count_ && buf_ == o.buf_; }
+    bool operator==(const Record& o) const { return count_ == o.count_ && encoded() == o.encoded(); }
 
 private:
     // Byte range of the value at pos (1-based); scanning respects quotes.
     std::pair<std::size_t, std::size_t> span(int pos) const;
     void separator();
+    // Before a change: the record gets a copy of its own.
+    void own();
 
-    std::string buf_;
+    std::shared_ptr<const char> image_; // set: the list lies in a file's image
+    std::size_t imageLength_ = 0;
+    std::string own_;
     int count_ = 0;
 };
 

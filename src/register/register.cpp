@@ -1,5 +1,6 @@
 #include "register/register.h"
 
+#include "register/parallel.h"
 #include "register/text.h"
 
 namespace qev {
@@ -15,12 +16,18 @@ Register::Entry Register::makeEntry(Record record, std::string line)
 
 void Register::adopt(LoadResult&& loaded)
 {
+    const std::size_t n = loaded.records.size();
     entries_.clear();
-    entries_.reserve(loaded.records.size());
-    for (ParsedLine& p : loaded.records) {
-        std::string line = p.lineForm ? std::string() : lineForm(p.record);
-        entries_.push_back(Entry{std::move(p.record), std::move(line)});
-    }
+    entries_.resize(n);
+    const std::size_t parts = partCount(n, 4096);
+    runParts(parts, [&](std::size_t part) {
+        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+            ParsedLine& p = loaded.records[i];
+            if (!p.lineForm)
+                entries_[i].ownLine = lineForm(p.record);
+            entries_[i].record = std::move(p.record);
+        }
+    });
     unreadable_ = std::move(loaded.unreadable);
     writeBlocked_ = loaded.status == LoadResult::Status::OpenFailed;
     loaded.records.clear();
@@ -59,14 +66,15 @@ void Register::reorder(const std::vector<std::size_t>& order)
             seen[order[i]] = true;
     }
     if (!permutation) {
-        std::vector<Entry> next;
+        std::vector<Entry, LargeAllocator<Entry>> next;
         next.reserve(order.size());
         for (std::size_t from : order)
             next.push_back(entries_[from]);
         entries_ = std::move(next);
         return;
     }
-    // In place, cycle by cycle: no second copy of a big register.
+    // In place, cycle by cycle: no second table of a big register (fresh
+    // memory costs more than the moves).
     std::vector<bool>& done = seen;
     done.assign(n, false);
     for (std::size_t i = 0; i < n; ++i) {

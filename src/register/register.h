@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "register/data_file.h"
+#include "register/large_memory.h"
 #include "register/record.h"
 
 namespace qev {
@@ -56,7 +57,7 @@ private:
     };
     static Entry makeEntry(Record record, std::string line);
 
-    std::vector<Entry> entries_;
+    std::vector<Entry, LargeAllocator<Entry>> entries_;
     std::vector<UnreadableLine> unreadable_;
     bool writeBlocked_ = false;
 };

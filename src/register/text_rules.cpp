@@ -19,6 +19,7 @@ constexpr unsigned char kLower[49] = {
 
 struct Tables {
     std::array<unsigned char, 256> upperPlain{}, upperCp850{}, weightPlain{}, weightCp850{};
+    std::array<unsigned char, 256> upperKeyPlain{}, upperKeyCp850{};
     Tables()
     {
         for (int b = 0; b < 256; ++b) {
@@ -43,6 +44,10 @@ struct Tables {
         for (int b = 0; b < 256; ++b)
             if (!placed[b])
                 place(b);
+        for (int b = 0; b < 256; ++b) {
+            upperKeyPlain[b] = weightPlain[upperPlain[b]];
+            upperKeyCp850[b] = weightCp850[upperCp850[b]];
+        }
     }
 };
 
@@ -85,11 +90,14 @@ std::string sortKey(std::string_view text)
 
 void appendUpperSortKey(std::string& out, std::string_view text)
 {
-    const bool cp850 = gRules == TextRuleSet::Cp850;
-    const auto& upper = cp850 ? tables().upperCp850 : tables().upperPlain;
-    const auto& weight = cp850 ? tables().weightCp850 : tables().weightPlain;
+    const auto& key = upperSortKeyTable();
     for (char c : text)
-        out += char(weight[upper[static_cast<unsigned char>(c)]]);
+        out += char(key[static_cast<unsigned char>(c)]);
+}
+
+const std::array<unsigned char, 256>& upperSortKeyTable()
+{
+    return gRules == TextRuleSet::Cp850 ? tables().upperKeyCp850 : tables().upperKeyPlain;
 }
 
 int compareTexts(std::string_view a, std::string_view b)

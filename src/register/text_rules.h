@@ -2,6 +2,7 @@
 // Program-wide upper-casing and ordering of texts. One set of rules is in
 // force at a time: chosen at start from the user's language, switched to the
 // code page 850 rules (for the rest of the run) when the printer manager opens.
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,9 @@ std::string upperText(std::string_view text);
 std::string sortKey(std::string_view text);
 // sortKey(upperText(text)) in one pass, for sorting many names.
 void appendUpperSortKey(std::string& out, std::string_view text);
+// That key byte for byte: entry b is the key of the text holding byte b
+// alone. Good until the rules change.
+const std::array<unsigned char, 256>& upperSortKeyTable();
 // <0, 0, >0 by the rules in force.
 int compareTexts(std::string_view a, std::string_view b);
 

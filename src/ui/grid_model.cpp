@@ -39,7 +39,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return {};
 }
 
-void GridModel::setRows(std::vector<GridRow> rows)
+void GridModel::setRows(GridRows rows)
 {
     beginResetModel();
     rows_ = std::move(rows);

@@ -20,15 +20,15 @@ public:
 
     // Replaces the row list (never empty: an empty list becomes the
     // placeholder row).
-    void setRows(std::vector<GridRow> rows);
-    const std::vector<GridRow>& rows() const { return rows_; }
+    void setRows(GridRows rows);
+    const GridRows& rows() const { return rows_; }
     // 1-based, like the grid's row numbers.
     const GridRow& row(int number) const { return rows_.at(std::size_t(number - 1)); }
     // Changes one row's cells in place and repaints it.
     void updateRow(int number, const GridRow& row);
 
 private:
-    std::vector<GridRow> rows_{GridRow{}};
+    GridRows rows_{GridRow{}};
 };
 
 } // namespace qev::ui

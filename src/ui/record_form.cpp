@@ -223,7 +223,7 @@ int gridRowOfCode(std::string_view code)
     return 0;
 }
 
-void gridTakeRows(std::vector<GridRow> rows, int row)
+void gridTakeRows(GridRows rows, int row)
 {
     kit::Window& w = mainWindow();
     app().GRID_1->setRows(std::move(rows));

@@ -63,7 +63,7 @@ long recordOfRow(int row);
 int gridRowOfCode(std::string_view code);
 // Grid_1 takes the rows and goes to the row given (row 1 when it holds
 // fewer); the change of row shows its employee, as any change does.
-void gridTakeRows(std::vector<GridRow> rows, int row);
+void gridTakeRows(GridRows rows, int row);
 // Totcad after a save or delete: " Cadastrados : " and the count.
 void setTotcad(std::size_t count);
 

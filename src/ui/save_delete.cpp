@@ -116,7 +116,7 @@ bool saveNew(const SavedRecord& saved)
     st.TOTALCAD = st.MATGERAL.size();
     sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
     st.MATGERAL.rebuildLines();
-    std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+    GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     const std::string name = alltrimmed(saved.record.raw(2));
     int found = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
@@ -192,7 +192,7 @@ void BUTTONDELETECLICK()
     if (!writeRegister())
         return;
     sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
-    std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+    GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     if (rows.size() == 1 && rows.front().isPlaceholder()) {
         landing = 1;
         kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));

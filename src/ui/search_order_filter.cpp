@@ -132,7 +132,7 @@ void SETA_E_SAI(int choice)
         st.FILTRO_ATUAL_LITERAL = filterCaption(st.FILTRO_ATUAL);
         setFilterCaption(QStringLiteral("  ") + toQString(st.FILTRO_ATUAL_LITERAL));
         writeSetting("FILTRAGEM", st.FILTRO_ATUAL);
-        std::vector<GridRow> rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+        GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
         const bool none = rows.front().isPlaceholder();
         // Nothing listed: the empty grid, never the old rows under the new caption.
         gridTakeRows(std::move(rows), 1);

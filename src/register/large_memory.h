@@ -1,0 +1,37 @@
+#pragma once
+// Memory for the big blocks a large register needs (the file's bytes, the
+// record and row tables). Blocks of a megabyte and more are mapped on their
+// own and asked for in huge pages: touching fresh memory 4 KiB at a time is
+// what costs most when a register of 100 MB loads in a virtual machine.
+#include <cstddef>
+#include <limits>
+#include <new>
+
+namespace qev {
+
+// Throws std::bad_alloc when no memory is left.
+void* allocateLarge(std::size_t bytes);
+void freeLarge(void* block, std::size_t bytes) noexcept;
+
+template <class T>
+struct LargeAllocator {
+    using value_type = T;
+
+    LargeAllocator() = default;
+    template <class U>
+    LargeAllocator(const LargeAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(std::size_t n)
+    {
+        if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
+            throw std::bad_array_new_length();
+        return static_cast<T*>(allocateLarge(n * sizeof(T)));
+    }
+    void deallocate(T* p, std::size_t n) noexcept { freeLarge(p, n * sizeof(T)); }
+
+    friend bool operator==(const LargeAllocator&, const LargeAllocator&) { return true; }
+};
+
+} // namespace qev

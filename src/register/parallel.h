@@ -1,0 +1,17 @@
+#pragma once
+// Splitting the work of a big register over the processor's cores.
+#include <cstddef>
+#include <functional>
+
+namespace qev {
+
+// How many parts `items` units of work make: one per core (at most 8), each
+// at least `minPerPart` units, and never fewer than one.
+std::size_t partCount(std::size_t items, std::size_t minPerPart);
+
+// Runs work(0) .. work(parts - 1), part 0 on the calling thread and each
+// other part on a thread of its own; returns when all have ended and then
+// rethrows the first part's failure, if any.
+void runParts(std::size_t parts, const std::function<void(std::size_t)>& work);
+
+} // namespace qev
