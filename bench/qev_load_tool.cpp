@@ -53,8 +53,7 @@ int main(int argc, char** argv)
     if (loaded.status != qev::LoadResult::Status::Loaded)
         return 1;
     qev::Register reg;
-    reg.adopt(std::move(loaded));
-    qev::sortRegister(reg, "1");
+    qev::adoptSorted(reg, std::move(loaded), "1");
     qev::GridRows rows = qev::buildGridRows(reg, "");
     std::printf("%zu records, %zu unreadable lines, %zu grid rows\n", reg.size(), reg.unreadable().size(),
                 rows.size());

@@ -59,9 +59,8 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
 
     LoadResult loaded = LER_ARQ_IMP(st.ARQLEI, sink);
     st.loadStatus = loaded.status;
-    st.MATGERAL.adopt(std::move(loaded));
+    adoptSorted(st.MATGERAL, std::move(loaded), st.ORDEM_ATUAL);
     st.TOTALCAD = st.MATGERAL.size();
-    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
     st.MAT_EMPREGA = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
 
     (void)codeTables();

@@ -153,6 +153,40 @@ Scan scanValueList(std::string_view list, std::string& buf, int& count, std::str
     return Scan::Ok;
 }
 
+// The common case in one quick pass: true when every value of `list` is
+// written exactly as the line form writes it, with `count` values. false
+// says nothing more; the full scan then tells what the list holds.
+bool quickLineFormCheck(std::string_view list, int& count)
+{
+    const char* p = list.data();
+    const char* const end = p + list.size();
+    count = 0;
+    while (true) {
+        ++count;
+        if (p == end)
+            return true; // a missing last value
+        if (*p == '\'') {
+            const char* close = static_cast<const char*>(std::memchr(p + 1, '\'', std::size_t(end - p - 1)));
+            if (!close)
+                return false;
+            if (close > p + 1 && (isLeadingSpace(p[1]) || close[-1] == ' '))
+                return false; // the line form trims texts
+            p = close + 1;
+        } else if (*p != ',') {
+            const char* comma = static_cast<const char*>(std::memchr(p, ',', std::size_t(end - p)));
+            const char* valueEnd = comma ? comma : end;
+            if (!isCanonicalNumberText(std::string_view(p, std::size_t(valueEnd - p))))
+                return false;
+            p = valueEnd;
+        }
+        if (p == end)
+            return true;
+        if (*p != ',')
+            return false;
+        ++p;
+    }
+}
+
 // Parses a value list into `rec`. `lineForm` stays true only while every
 // value is written exactly as the line form would write it. A list in line
 // form read from a file's image stays there when `holder` keeps the image.
@@ -162,6 +196,10 @@ bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::str
     if (list.empty())
         return true; // no value at all
     int count = 0;
+    if (lineForm && holder && quickLineFormCheck(list, count)) {
+        rec = Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count);
+        return true;
+    }
     std::string buf;
     if (lineForm) {
         Scan s = scanValueList<false>(list, buf, count, reason);

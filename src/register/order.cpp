@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 
 #include "register/large_memory.h"
 #include "register/parallel.h"
@@ -60,80 +61,105 @@ void sortInParts(Table<T>& items, Less less)
     }
 }
 
-// A name's upper-case sort key begins with its first sixteen key bytes
-// packed into a number, so nearly every comparison ends on the number (many
-// names share their first eight bytes). Shorter keys are padded with zero
-// bytes, which keeps the number's order the key's order.
+// A name's upper-case sort key: its first 32 key bytes packed into two
+// numbers, so nearly every comparison ends on them (many names share their
+// first sixteen bytes, few go past 32). Shorter keys are padded with zero
+// bytes, which keeps the numbers' order the key's order.
 struct NameKey {
-    unsigned __int128 head;
+    unsigned __int128 head[2];
+    std::uint32_t length;
     std::uint32_t index;
 };
+constexpr std::size_t kHeadBytes = 32;
 
-std::vector<std::size_t> orderByName(const Register& reg)
+// Record at position i of what is sorted.
+using RecordAt = std::function<const Record&(std::size_t)>;
+
+Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
 {
-    const std::size_t n = reg.size();
     const std::size_t parts = partCount(n, 4096);
     const std::array<unsigned char, 256>& keyByte = upperSortKeyTable();
-    Table<std::string_view> names(n);
     Table<NameKey> table(n);
     runParts(parts, [&](std::size_t p) {
         for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
-            const std::string_view name = reg.record(i).raw(2);
-            unsigned __int128 head = 0;
-            for (std::size_t k = 0; k < 16; ++k)
-                head = head << 8 | (k < name.size() ? keyByte[static_cast<unsigned char>(name[k])] : 0u);
-            names[i] = name;
-            table[i] = NameKey{head, std::uint32_t(i)};
+            const std::string_view name = recordAt(i).raw(2);
+            NameKey& key = table[i];
+            for (std::size_t h = 0; h < 2; ++h) {
+                unsigned __int128 head = 0;
+                for (std::size_t k = h * 16; k < h * 16 + 16; ++k)
+                    head = head << 8 | (k < name.size() ? keyByte[static_cast<unsigned char>(name[k])] : 0u);
+                key.head[h] = head;
+            }
+            key.length = std::uint32_t(name.size());
+            key.index = std::uint32_t(i);
         }
     });
-    // The rest of two keys, byte by byte as they would be built.
-    auto tailLess = [&](std::string_view a, std::string_view b) {
-        const std::size_t common = std::min(a.size(), b.size());
-        for (std::size_t k = 16; k < common; ++k) {
-            const unsigned char x = keyByte[static_cast<unsigned char>(a[k])];
-            const unsigned char y = keyByte[static_cast<unsigned char>(b[k])];
-            if (x != y)
-                return x < y ? -1 : 1;
+    // Key bytes past the packed ones, compared as they would be built.
+    auto tailCompare = [&](const NameKey& a, const NameKey& b) {
+        const std::string_view x = recordAt(a.index).raw(2), y = recordAt(b.index).raw(2);
+        for (std::size_t k = kHeadBytes; k < std::min(x.size(), y.size()); ++k) {
+            const unsigned char kx = keyByte[static_cast<unsigned char>(x[k])];
+            const unsigned char ky = keyByte[static_cast<unsigned char>(y[k])];
+            if (kx != ky)
+                return kx < ky ? -1 : 1;
         }
-        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+        return 0;
     };
     // Equal keys keep the register's order, as a stable sort would.
     sortInParts(table, [&](const NameKey& a, const NameKey& b) {
-        if (a.head != b.head)
-            return a.head < b.head;
-        if (const int c = tailLess(names[a.index], names[b.index]); c != 0)
-            return c < 0;
+        if (a.head[0] != b.head[0])
+            return a.head[0] < b.head[0];
+        if (a.head[1] != b.head[1])
+            return a.head[1] < b.head[1];
+        if (a.length > kHeadBytes && b.length > kHeadBytes)
+            if (const int c = tailCompare(a, b); c != 0)
+                return c < 0;
+        // Equal up to the shorter one's end: the shorter comes first.
+        if (a.length != b.length)
+            return a.length < b.length;
         return a.index < b.index;
     });
-    std::vector<std::size_t> order(n);
+    Table<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = table[i].index;
     return order;
 }
 
-std::vector<std::size_t> orderByAdmission(const Register& reg)
+Table<std::size_t> orderByAdmission(std::size_t n, const RecordAt& recordAt)
 {
     // The date above, the position below: equal dates keep their order.
-    const std::size_t n = reg.size();
     const std::size_t parts = partCount(n, 4096);
     Table<std::uint64_t> table(n);
     runParts(parts, [&](std::size_t p) {
         for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
-            table[i] = std::uint64_t(admissionNumber(reg.record(i))) << 32 | i;
+            table[i] = std::uint64_t(admissionNumber(recordAt(i))) << 32 | i;
     });
     sortInParts(table, std::less<std::uint64_t>());
-    std::vector<std::size_t> order(n);
+    Table<std::size_t> order(n);
     for (std::size_t i = 0; i < n; ++i)
         order[i] = std::size_t(table[i] & 0xffffffffu);
     return order;
+}
+
+Table<std::size_t> orderOf(std::size_t n, const RecordAt& recordAt, std::string_view order)
+{
+    const bool byName = !order.empty() && order.front() == '1';
+    return byName ? orderByName(n, recordAt) : orderByAdmission(n, recordAt);
 }
 
 } // namespace
 
 void sortRegister(Register& reg, std::string_view order)
 {
-    const bool byName = !order.empty() && order.front() == '1';
-    reg.reorder(byName ? orderByName(reg) : orderByAdmission(reg));
+    reg.reorder(orderOf(reg.size(), [&](std::size_t i) -> const Record& { return reg.record(i); }, order));
+}
+
+void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)
+{
+    const auto& records = loaded.records;
+    const Table<std::size_t> sorted =
+        orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
+    reg.adopt(std::move(loaded), sorted);
 }
 
 bool passesFilter(const Record& record, std::string_view filter)

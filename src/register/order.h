@@ -23,6 +23,9 @@ using GridRows = std::vector<GridRow, LargeAllocator<GridRow>>;
 // Sorts by name (order beginning with "1") or by admission date (any other
 // order); stable, lines move with their records.
 void sortRegister(Register& reg, std::string_view order);
+// The register takes a load's records already sorted so: adopt and
+// sortRegister in one pass, for the start-up.
+void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order);
 
 // The admission date of a record as yyyymmdd, or eight blanks.
 std::string admissionKey(const Record& record);

@@ -1,5 +1,7 @@
 #include "register/register.h"
 
+#include <cassert>
+
 #include "register/parallel.h"
 #include "register/text.h"
 
@@ -14,15 +16,16 @@ Register::Entry Register::makeEntry(Record record, std::string line)
     return e;
 }
 
-void Register::adopt(LoadResult&& loaded)
+void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
 {
     const std::size_t n = loaded.records.size();
+    assert(order.empty() || order.size() == n);
     entries_.clear();
     entries_.resize(n);
     const std::size_t parts = partCount(n, 4096);
     runParts(parts, [&](std::size_t part) {
         for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
-            ParsedLine& p = loaded.records[i];
+            ParsedLine& p = loaded.records[order.empty() ? i : order[i]];
             if (!p.lineForm)
                 entries_[i].ownLine = lineForm(p.record);
             entries_[i].record = std::move(p.record);
@@ -55,7 +58,7 @@ void Register::rebuildLines()
     }
 }
 
-void Register::reorder(const std::vector<std::size_t>& order)
+void Register::reorder(std::span<const std::size_t> order)
 {
     const std::size_t n = entries_.size();
     std::vector<bool> seen(n);

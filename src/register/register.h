@@ -2,6 +2,7 @@
 // The register: the employee records (MATGERAL) and, at the same position,
 // each record's stored line (MATTEXTO). One vector of entries holds both, so
 // no insertion, removal or reordering can separate a record from its line.
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,8 +16,9 @@ namespace qev {
 class Register {
 public:
     Register() = default;
-    // Takes the records of a load, each with its line form as stored line.
-    void adopt(LoadResult&& loaded);
+    // Takes the records of a load, each with its line form as stored line;
+    // position i takes the record at order[i] when an order is given.
+    void adopt(LoadResult&& loaded, std::span<const std::size_t> order = {});
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -36,7 +38,7 @@ public:
     // Every stored line becomes its record's line form again.
     void rebuildLines();
     // New order: position i takes the entry that was at order[i].
-    void reorder(const std::vector<std::size_t>& order);
+    void reorder(std::span<const std::size_t> order);
 
     // First record, in register order, whose trimmed code equals the trimmed
     // code given; -1 when none.

@@ -188,8 +188,9 @@ TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
 
 TEST(DataFileBulk, ReadingInChunksSplitsNoLine)
 {
-    // The file is read 8 MiB at a time: put a CR LF across that mark, a line
-    // longer than a chunk after it, and end with Ctrl-Z.
+    // Threads read the file in stretches of whole 2 MiB pages and parse it
+    // in parts cut at CR LF: put a CR LF across the 8 MiB mark, a line
+    // longer than a stretch after it, and end with Ctrl-Z.
     const std::size_t mark = std::size_t(8) << 20;
     std::string bytes;
     int code = 1;
