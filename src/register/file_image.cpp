@@ -104,6 +104,7 @@ std::shared_ptr<const FileImage> FileImage::read(int fd, int& error)
     }
     // A file that grew meanwhile is read on to its end.
     while (true) {
+        image->size_ = size; // what a bigger block must take along
         if (size == image->capacity_)
             image->reserve(image->capacity_ * 2);
         const long long n = readAt(fd, image->data_ + size, image->capacity_ - size, off_t(size));

@@ -29,14 +29,6 @@ Register makeRegister(std::initializer_list<std::pair<std::string, std::string>>
     return reg;
 }
 
-std::vector<std::string> codes(const Register& reg)
-{
-    std::vector<std::string> out;
-    for (std::size_t i = 0; i < reg.size(); ++i)
-        out.emplace_back(reg.record(i).raw(1));
-    return out;
-}
-
 class TextRulesScope {
 public:
     explicit TextRulesScope(TextRuleSet r) : saved_(currentTextRules()) { setTextRules(r); }
@@ -89,14 +81,14 @@ TEST(RegisterOrder, ByNameAndByAdmissionAreStable)
                                  {"ANA", "2020-01-01"},
                                  {"CARLA", "0000-00-00"}});
     sortRegister(reg, "1");
-    EXPECT_EQ(codes(reg), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
+    EXPECT_EQ(qev::test::codesOf(reg), (std::vector<std::string>{"4", "1", "3", "2", "5"}));
     // Lines move with their records.
     for (std::size_t i = 0; i < reg.size(); ++i)
-        EXPECT_EQ(reg.line(i), "'" + codes(reg)[i] + "', SAVED ");
+        EXPECT_EQ(reg.line(i), "'" + qev::test::codesOf(reg)[i] + "', SAVED ");
 
     sortRegister(reg, "2");
     // No valid date first, in their previous order; equal days keep theirs.
-    EXPECT_EQ(codes(reg), (std::vector<std::string>{"2", "5", "3", "4", "1"}));
+    EXPECT_EQ(qev::test::codesOf(reg), (std::vector<std::string>{"2", "5", "3", "4", "1"}));
 }
 
 TEST(AdmissionFilter, MonthPrefixAndPlaceholderRow)

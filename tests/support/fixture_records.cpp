@@ -128,4 +128,12 @@ std::string dataFile(std::initializer_list<std::string> lines)
     return out;
 }
 
+std::vector<std::string> codesOf(const Register& reg)
+{
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < reg.size(); ++i)
+        out.emplace_back(reg.record(i).raw(1));
+    return out;
+}
+
 } // namespace qev::test

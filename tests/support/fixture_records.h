@@ -4,7 +4,10 @@
 // line form.
 #include <string>
 
+#include <vector>
+
 #include "register/record.h"
+#include "register/register.h"
 
 namespace qev::test {
 
@@ -17,6 +20,8 @@ std::string withValue(const std::string& line, int pos, const std::string& raw);
 // The record of a one-line file; throws std::out_of_range when the line is
 // no record.
 Record recordOf(const std::string& line);
+// The codes (value 1) of a register's records, in its order.
+std::vector<std::string> codesOf(const Register& reg);
 // Joins lines with CR LF and no CR LF after the last.
 std::string dataFile(std::initializer_list<std::string> lines);
 
