@@ -108,10 +108,8 @@ void startupLoad(benchmark::State& state, int saveTexts)
     const std::string& path = registerFile(count, saveTexts);
     SilentSink sink;
     for (auto _ : state) {
-        LoadResult loaded = LER_ARQ_IMP(path, sink);
         Register reg;
-        reg.adopt(std::move(loaded));
-        sortRegister(reg, "1");
+        adoptSorted(reg, LER_ARQ_IMP(path, sink), "1");
         GridRows rows = buildGridRows(reg, "");
         if (rows.size() != std::size_t(count))
             state.SkipWithError("wrong row count");

@@ -173,8 +173,10 @@ bool quickLineFormCheck(std::string_view list, int& count)
                 return false; // the line form trims texts
             p = close + 1;
         } else if (*p != ',') {
-            const char* comma = static_cast<const char*>(std::memchr(p, ',', std::size_t(end - p)));
-            const char* valueEnd = comma ? comma : end;
+            // Numbers are short: a plain loop beats a call per value.
+            const char* valueEnd = p;
+            while (valueEnd != end && *valueEnd != ',')
+                ++valueEnd;
             if (!isCanonicalNumberText(std::string_view(p, std::size_t(valueEnd - p))))
                 return false;
             p = valueEnd;

@@ -9,9 +9,23 @@ namespace qev {
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define QEV_CHECKED_HEAP 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QEV_CHECKED_HEAP 1
+#endif
+#endif
+
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
 constexpr std::size_t kFaultedInParallelFrom = std::size_t(8) << 20;
+#ifdef QEV_CHECKED_HEAP
+// Under the address checker every block comes from the checked heap.
+constexpr bool kMapBigBlocks = false;
+#else
+constexpr bool kMapBigBlocks = true;
+#endif
 
 std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(kHugePage - 1); }
 
@@ -19,7 +33,7 @@ std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(k
 
 void* allocateLarge(std::size_t bytes)
 {
-    if (bytes < kMappedFrom)
+    if (!kMapBigBlocks || bytes < kMappedFrom)
         return ::operator new(bytes);
     const std::size_t size = mappedSize(bytes);
     if (size < bytes || size + kHugePage < size)
@@ -56,7 +70,7 @@ void freeLarge(void* block, std::size_t bytes) noexcept
 {
     if (!block)
         return;
-    if (bytes < kMappedFrom)
+    if (!kMapBigBlocks || bytes < kMappedFrom)
         ::operator delete(block);
     else
         ::munmap(block, mappedSize(bytes));
