@@ -245,10 +245,12 @@ bool parseLine(std::string_view rawLine, ParsedLine& out, std::string& reason,
                const std::shared_ptr<const void>* holder)
 {
     std::string expanded;
+    bool wasExpanded = false;
     std::string_view line = rawLine;
     if (std::memchr(rawLine.data(), '\t', rawLine.size()) || std::memchr(rawLine.data(), 141, rawLine.size())) {
         expanded = expandLine(rawLine);
         line = expanded;
+        wasExpanded = true;
     }
     line = alltrim(line);
 
@@ -281,7 +283,9 @@ bool parseLine(std::string_view rawLine, ParsedLine& out, std::string& reason,
 
     bool lineForm = line.size() == rawLine.size() && list.size() == line.size();
     Record rec;
-    if (!parseValueList(list, rec, lineForm, reason, holder))
+    // A record may point at its list only while the list lies in the file's
+    // image, not in a line expanded here.
+    if (!parseValueList(list, rec, lineForm, reason, wasExpanded ? nullptr : holder))
         return false;
     if (rec.size() == kOldLayoutValues) {
         widenOldLayout(rec);

@@ -153,6 +153,27 @@ TEST(DataFileKeep, NumbersAsStoredAndTheirLineForm)
     }
 }
 
+TEST(DataFileKeep, LinesRewrittenByTheReaderOutliveTheRead)
+{
+    // A tab that widens to one blank, or a soft break and a tab together,
+    // leave the line as long as it was; the record must still own its text.
+    const std::string canonical = canonicalLine(1);
+    const auto [at, len] = valueAt(canonical, 2); // the name, quotes included
+    for (const std::string& name : {std::string("AB"), std::string("ABC"), std::string("A")}) {
+        for (const char* tail : {"\tZ", "\x8d\n\tZ"}) {
+            std::string line = canonical;
+            line.replace(at, len, "'" + name + tail + "'");
+            ParsedLine expected;
+            std::string reason;
+            ASSERT_TRUE(parseDataLine(line, expected, reason)) << reason;
+            LoadResult r = parseDataFile(line + "\r\n" + canonicalLine(2));
+            ASSERT_EQ(r.records.size(), 2u);
+            EXPECT_EQ(r.records[0].record.raw(2), expected.record.raw(2));
+            EXPECT_EQ(lineForm(r.records[0].record), lineForm(expected.record));
+        }
+    }
+}
+
 TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
 {
     // Enough lines for the reader to cut the file into parts, with
