@@ -34,9 +34,13 @@ public:
         // A forked child has none of the workers (and maybe a held lock).
         if (workers_.empty() || ::getpid() != owner_)
             return false;
-        std::unique_lock busy(busy_, std::try_to_lock);
-        if (!busy.owns_lock())
+        bool idle = false;
+        if (!busy_.compare_exchange_strong(idle, true))
             return false;
+        struct Release {
+            std::atomic<bool>& busy;
+            ~Release() { busy = false; }
+        } release{busy_};
         Round round{&work, parts, parts, std::vector<std::exception_ptr>(parts)};
         {
             std::lock_guard lock(mutex_);
@@ -117,7 +121,7 @@ private:
         }
     }
 
-    std::mutex busy_;
+    std::atomic<bool> busy_{false}; // a flag, not a mutex: the caller's own parts test it too
     std::mutex mutex_;
     std::condition_variable wake_, done_;
     std::vector<std::thread> workers_;
