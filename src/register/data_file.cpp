@@ -426,7 +426,13 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
     }
 
     int err = 0;
-    std::shared_ptr<const FileImage> image = FileImage::read(fd, err);
+    std::shared_ptr<const FileImage> image;
+    try {
+        image = FileImage::read(fd, err);
+    } catch (...) {
+        ::close(fd);
+        throw;
+    }
     ::close(fd);
     if (!image)
         return report(err);

@@ -56,12 +56,16 @@ void* allocateLarge(std::size_t bytes)
     // whoever fills the block afterwards then finds them all there.
     if (size >= kFaultedInParallelFrom) {
         const std::size_t parts = partCount(size / kHugePage, 2);
-        runParts(parts, [&](std::size_t p) {
-            volatile char* bytes = static_cast<char*>(block);
-            for (std::size_t at = size / kHugePage * p / parts * kHugePage;
-                 at < size / kHugePage * (p + 1) / parts * kHugePage; at += 4096)
-                bytes[at] = 0;
-        });
+        try {
+            runParts(parts, [block, size, parts](std::size_t p) {
+                volatile char* bytes = static_cast<char*>(block);
+                for (std::size_t at = size / kHugePage * p / parts * kHugePage;
+                     at < size / kHugePage * (p + 1) / parts * kHugePage; at += 4096)
+                    bytes[at] = 0;
+            });
+        } catch (...) {
+            // Only a head start: the pages still come when first touched.
+        }
     }
     return block;
 }

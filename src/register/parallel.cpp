@@ -75,10 +75,12 @@ private:
     WorkerPool()
     {
         const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-        for (std::size_t i = 1; i < std::min<std::size_t>(cores, 8); ++i) {
+        const std::size_t wanted = std::min<std::size_t>(cores, 8) - 1;
+        workers_.reserve(wanted); // so a started worker is never moved or dropped
+        for (std::size_t i = 0; i < wanted; ++i) {
             try {
                 workers_.emplace_back([this] { serve(); });
-            } catch (const std::system_error&) {
+            } catch (...) {
                 break; // fewer workers: the callers do more themselves
             }
         }

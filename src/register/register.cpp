@@ -20,17 +20,18 @@ void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
 {
     const std::size_t n = loaded.records.size();
     assert(order.empty() || order.size() == n);
-    entries_.clear();
-    entries_.resize(n);
+    // Built aside, so a failure leaves the register as it was.
+    std::vector<Entry, LargeAllocator<Entry>> entries(n);
     const std::size_t parts = partCount(n, 4096);
     runParts(parts, [&](std::size_t part) {
         for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
             ParsedLine& p = loaded.records[order.empty() ? i : order[i]];
             if (!p.lineForm)
-                entries_[i].ownLine = lineForm(p.record);
-            entries_[i].record = std::move(p.record);
+                entries[i].ownLine = lineForm(p.record);
+            entries[i].record = std::move(p.record);
         }
     });
+    entries_ = std::move(entries);
     unreadable_ = std::move(loaded.unreadable);
     writeBlocked_ = loaded.status == LoadResult::Status::OpenFailed;
     loaded.records.clear();
