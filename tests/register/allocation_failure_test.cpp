@@ -88,8 +88,9 @@ TEST(AllocationFailure, EveryFailingAllocationOfALoadLeavesNothingBehind)
             armed = false;
             ++failures;
             ASSERT_EQ(openDescriptors(), descriptors) << "failing allocation " << failAt;
-            if (!adopted)
+            if (!adopted) {
                 ASSERT_EQ(test::codesOf(reg), before) << "failing allocation " << failAt;
+            }
         }
         if (adopted)
             adoptSorted(reg, LER_ARQ_IMP(path, sink), "1"); // as before, for the next round
