@@ -42,50 +42,32 @@ std::string expandLine(std::string_view raw)
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-enum class Scan { Ok, NotLineForm, Error };
-
-// One pass over a value list. Build: appends the record's encoded form to
-// `buf` (and keeps going whatever the line's form). Check only: stops with
-// NotLineForm at the first value the line form would write differently, so
-// a list in line form, the usual case, becomes its record by one copy.
-template <bool Build>
-Scan scanValueList(std::string_view list, std::string& buf, int& count, std::string& reason)
+// One pass over a value list that appends the record's encoded form to
+// `buf`: texts as written, NULL as an empty text, numbers with their digits
+// normalised. false with `reason` set when the list is no value list.
+bool scanValueList(std::string_view list, std::string& buf, int& count, std::string& reason)
 {
     const std::size_t n = list.size();
     count = 0;
     std::size_t i = 0;
     while (true) {
-        if constexpr (Build) {
-            if (count > 0)
-                buf += ',';
-        }
+        if (count > 0)
+            buf += ',';
         ++count;
-        std::size_t start = i;
         while (i < n && list[i] == ' ')
             ++i;
-        if (!Build && i != start)
-            return Scan::NotLineForm;
         if (i >= n || list[i] == ',') {
             // missing value
         } else if (list[i] == '\'') {
             const void* q = std::memchr(list.data() + i + 1, '\'', n - i - 1);
             if (!q) {
                 reason = "aspas nao fechadas no valor " + std::to_string(count);
-                return Scan::Error;
+                return false;
             }
             std::size_t close = std::size_t(static_cast<const char*>(q) - list.data());
-            std::string_view text = list.substr(i + 1, close - i - 1);
-            if constexpr (Build) {
-                buf += '\'';
-                buf += text;
-                buf += '\'';
-            } else if (alltrim(text).size() != text.size()) {
-                return Scan::NotLineForm;
-            }
+            buf += list.substr(i, close + 1 - i);
             i = close + 1;
         } else if (list.compare(i, 4, "NULL") == 0 && (i + 4 >= n || list[i + 4] == ',' || list[i + 4] == ' ')) {
-            if constexpr (!Build)
-                return Scan::NotLineForm;
             buf += "''";
             i += 4;
         } else {
@@ -93,8 +75,6 @@ Scan scanValueList(std::string_view list, std::string& buf, int& count, std::str
             bool negative = false;
             if (list[i] == '-' || list[i] == '+') {
                 negative = list[i] == '-';
-                if (!Build && list[i] == '+')
-                    return Scan::NotLineForm;
                 ++i;
             }
             std::size_t intStart = i;
@@ -108,54 +88,43 @@ Scan scanValueList(std::string_view list, std::string& buf, int& count, std::str
                 fracEnd = i;
                 if (fracEnd == fracStart) {
                     reason = "numero invalido no valor " + std::to_string(count);
-                    return Scan::Error;
+                    return false;
                 }
             }
             if (intEnd == intStart) {
                 reason = "valor invalido no valor " + std::to_string(count) + ": " +
                          std::string(list.substr(b, std::min<std::size_t>(20, n - b)));
-                return Scan::Error;
+                return false;
             }
             std::string_view ip = list.substr(intStart, intEnd - intStart);
             std::string_view fp = list.substr(fracStart, fracEnd - fracStart);
             std::size_t lead = ip.find_first_not_of('0');
             std::string_view intNorm = lead == std::string_view::npos ? std::string_view("0") : ip.substr(lead);
-            bool zeroFrac = fp.find_first_not_of('0') == std::string_view::npos;
-            bool zero = intNorm == "0" && zeroFrac;
-            if constexpr (Build) {
-                if (negative && !zero)
-                    buf += '-';
-                buf += intNorm;
-                if (fracEnd != fracStart) {
-                    buf += '.';
-                    buf += fp;
-                }
-            } else {
-                bool canonicalDigits = intNorm.size() == ip.size() && !(negative && zero);
-                bool canonicalScale = zeroFrac ? fp.empty() : fp.size() == 2;
-                if (!canonicalDigits || !canonicalScale)
-                    return Scan::NotLineForm;
+            const bool zero = intNorm == "0" && fp.find_first_not_of('0') == std::string_view::npos;
+            if (negative && !zero)
+                buf += '-';
+            buf += intNorm;
+            if (fracEnd != fracStart) {
+                buf += '.';
+                buf += fp;
             }
         }
-        start = i;
         while (i < n && list[i] == ' ')
             ++i;
-        if (!Build && i != start)
-            return Scan::NotLineForm;
         if (i >= n)
             break;
         if (list[i] != ',') {
             reason = "caractere inesperado apos o valor " + std::to_string(count);
-            return Scan::Error;
+            return false;
         }
         ++i;
     }
-    return Scan::Ok;
+    return true;
 }
 
-// The common case in one quick pass: true when every value of `list` is
-// written exactly as the line form writes it, with `count` values. false
-// says nothing more; the full scan then tells what the list holds.
+// True when every value of `list` is written exactly as the line form writes
+// it (with `count` values). false says nothing more: the full scan then tells
+// what the list holds.
 bool quickLineFormCheck(std::string_view list, int& count)
 {
     const char* p = list.data();
@@ -190,33 +159,24 @@ bool quickLineFormCheck(std::string_view list, int& count)
 }
 
 // Parses a value list into `rec`. `lineForm` stays true only while every
-// value is written exactly as the line form would write it. A list in line
-// form read from a file's image stays there when `holder` keeps the image.
+// value is written exactly as the line form would write it; such a list is
+// its record's encoding as it stands, and stays where it is in a file's
+// image when `holder` keeps the image.
 bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason,
                     const std::shared_ptr<const void>* holder)
 {
     if (list.empty())
         return true; // no value at all
     int count = 0;
-    if (lineForm && holder && quickLineFormCheck(list, count)) {
-        rec = Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count);
+    if (lineForm && quickLineFormCheck(list, count)) {
+        rec = holder ? Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count)
+                     : Record::adoptEncoded(std::string(list), count);
         return true;
     }
+    lineForm = false;
     std::string buf;
-    if (lineForm) {
-        Scan s = scanValueList<false>(list, buf, count, reason);
-        if (s == Scan::Error)
-            return false;
-        if (s == Scan::Ok) {
-            // In line form the encoded list is the list itself.
-            rec = holder ? Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count)
-                         : Record::adoptEncoded(std::string(list), count);
-            return true;
-        }
-        lineForm = false;
-    }
     buf.reserve(list.size());
-    if (scanValueList<true>(list, buf, count, reason) == Scan::Error)
+    if (!scanValueList(list, buf, count, reason))
         return false;
     rec = Record::adoptEncoded(std::move(buf), count);
     return true;
@@ -236,10 +196,6 @@ void widenOldLayout(Record& rec)
     for (int k = 0; k < 12; ++k)
         rec.appendNumber(Decimal::fromInteger(2));
 }
-
-} // namespace
-
-namespace {
 
 bool parseLine(std::string_view rawLine, ParsedLine& out, std::string& reason,
                const std::shared_ptr<const void>* holder)

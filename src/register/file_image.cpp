@@ -76,31 +76,35 @@ std::shared_ptr<const FileImage> FileImage::read(int fd, int& error)
     constexpr std::size_t kStretch = std::size_t(2) << 20;
     const std::size_t parts = partCount(expected, 2 * kStretch);
     const std::size_t stretch = (expected / parts + kStretch - 1) / kStretch * kStretch;
-    std::vector<long long> got(parts, 0);
-    std::vector<int> errors(parts, 0);
-    runParts(parts, [&](std::size_t i) {
+    struct Stretch {
+        std::size_t from, to;
+        long long got = 0;
+        int error = 0;
+    };
+    std::vector<Stretch> stretches;
+    for (std::size_t i = 0; i < parts; ++i) {
         const std::size_t from = std::min(expected, i * stretch);
-        const std::size_t to = i + 1 == parts ? expected : std::min(expected, from + stretch);
-        got[i] = readAt(fd, image->data_ + from, to - from, off_t(from));
-        if (got[i] < 0)
-            errors[i] = errno;
+        stretches.push_back({from, i + 1 == parts ? expected : std::min(expected, from + stretch)});
+    }
+    runParts(parts, [&](std::size_t i) {
+        Stretch& s = stretches[i];
+        s.got = readAt(fd, image->data_ + s.from, s.to - s.from, off_t(s.from));
+        if (s.got < 0)
+            s.error = errno;
     });
     std::size_t size = 0;
-    for (std::size_t i = 0; i < parts; ++i) {
-        if (got[i] < 0) {
-            error = errors[i];
+    for (const Stretch& s : stretches) {
+        if (s.got < 0) {
+            error = s.error;
             return nullptr;
         }
-        const std::size_t from = std::min(expected, i * stretch);
-        const std::size_t to = i + 1 == parts ? expected : std::min(expected, from + stretch);
-        if (std::size_t(got[i]) != to - from) {
+        if (std::size_t(s.got) != s.to - s.from) {
             // The file shrank while it was read: what follows the first
             // short stretch is not there any more.
-            size = from + std::size_t(got[i]);
-            image->size_ = size;
+            image->size_ = s.from + std::size_t(s.got);
             return image;
         }
-        size = to;
+        size = s.to;
     }
     // A file that grew meanwhile is read on to its end.
     while (true) {

@@ -55,12 +55,11 @@ void* allocateLarge(std::size_t bytes)
     // The pages of a big block are faulted in by several threads at once;
     // whoever fills the block afterwards then finds them all there.
     if (size >= kFaultedInParallelFrom) {
-        const std::size_t parts = partCount(size / kHugePage, 2);
+        const std::size_t pages = size / kHugePage;
         try {
-            runParts(parts, [block, size, parts](std::size_t p) {
+            runRanges(pages, partCount(pages, 2), [block](std::size_t, std::size_t from, std::size_t to) {
                 volatile char* bytes = static_cast<char*>(block);
-                for (std::size_t at = size / kHugePage * p / parts * kHugePage;
-                     at < size / kHugePage * (p + 1) / parts * kHugePage; at += 4096)
+                for (std::size_t at = from * kHugePage; at < to * kHugePage; at += 4096)
                     bytes[at] = 0;
             });
         } catch (...) {

@@ -22,10 +22,6 @@ std::uint32_t admissionNumber(const Record& record)
     return d.isEmpty() ? 0 : std::uint32_t(d.year() * 10000 + d.month() * 100 + d.day());
 }
 
-} // namespace
-
-namespace {
-
 template <class T>
 using Table = std::vector<T, LargeAllocator<T>>;
 
@@ -35,15 +31,15 @@ template <class T, class Less>
 void sortInParts(Table<T>& items, Less less)
 {
     const std::size_t n = items.size();
-    const std::size_t parts = partCount(n, 4096);
-    std::vector<std::size_t> bounds;
-    for (std::size_t p = 0; p <= parts; ++p)
-        bounds.push_back(n * p / parts);
-    runParts(parts, [&](std::size_t p) {
-        std::sort(items.begin() + long(bounds[p]), items.begin() + long(bounds[p + 1]), less);
+    const std::size_t parts = partCount(n, kRecordsPerPart);
+    runRanges(n, parts, [&](std::size_t, std::size_t from, std::size_t to) {
+        std::sort(items.begin() + long(from), items.begin() + long(to), less);
     });
     if (parts == 1)
         return;
+    std::vector<std::size_t> bounds;
+    for (std::size_t p = 0; p <= parts; ++p)
+        bounds.push_back(n * p / parts);
     Table<T> merged(n);
     while (bounds.size() > 2) {
         const std::size_t runs = bounds.size() - 1;
@@ -77,11 +73,10 @@ using RecordAt = std::function<const Record&(std::size_t)>;
 
 Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
 {
-    const std::size_t parts = partCount(n, 4096);
     const std::array<unsigned char, 256>& keyByte = upperSortKeyTable();
     Table<NameKey> table(n);
-    runParts(parts, [&](std::size_t p) {
-        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i) {
+    runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
             const std::string_view name = recordAt(i).raw(2);
             NameKey& key = table[i];
             for (std::size_t h = 0; h < 2; ++h) {
@@ -128,10 +123,9 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
 Table<std::size_t> orderByAdmission(std::size_t n, const RecordAt& recordAt)
 {
     // The date above, the position below: equal dates keep their order.
-    const std::size_t parts = partCount(n, 4096);
     Table<std::uint64_t> table(n);
-    runParts(parts, [&](std::size_t p) {
-        for (std::size_t i = n * p / parts; i < n * (p + 1) / parts; ++i)
+    runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
             table[i] = std::uint64_t(admissionNumber(recordAt(i))) << 32 | i;
     });
     sortInParts(table, std::less<std::uint64_t>());
@@ -191,15 +185,14 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
     // Parts of the register on several threads: first which records pass,
     // then each part's rows in their own slots, in register order.
     const std::size_t n = reg.size();
-    const std::size_t parts = partCount(n, 4096);
-    auto partBegin = [&](std::size_t p) { return n * p / parts; };
+    const std::size_t parts = partCount(n, kRecordsPerPart);
     std::vector<std::uint8_t> passes(filter.empty() ? 0 : n);
     std::vector<std::size_t> firstRow(parts + 1, 0);
-    runParts(parts, [&](std::size_t p) {
-        std::size_t count = partBegin(p + 1) - partBegin(p);
+    runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
+        std::size_t count = to - from;
         if (!filter.empty()) {
             count = 0;
-            for (std::size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+            for (std::size_t i = from; i < to; ++i)
                 count += passes[i] = passesFilter(reg.record(i), filter);
         }
         firstRow[p + 1] = count;
@@ -208,9 +201,9 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
         firstRow[p + 1] += firstRow[p];
 
     GridRows rows(firstRow[parts]);
-    runParts(parts, [&](std::size_t p) {
+    runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
         std::size_t at = firstRow[p];
-        for (std::size_t i = partBegin(p); i < partBegin(p + 1); ++i)
+        for (std::size_t i = from; i < to; ++i)
             if (filter.empty() || passes[i])
                 rows[at++] = gridRowOf(reg.record(i));
     });

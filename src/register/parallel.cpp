@@ -158,4 +158,10 @@ void runParts(std::size_t parts, const std::function<void(std::size_t)>& work)
         std::rethrow_exception(first);
 }
 
+void runRanges(std::size_t count, std::size_t parts,
+               const std::function<void(std::size_t part, std::size_t from, std::size_t to)>& work)
+{
+    runParts(parts, [&](std::size_t p) { work(p, count * p / parts, count * (p + 1) / parts); });
+}
+
 } // namespace qev

@@ -14,4 +14,12 @@ std::size_t partCount(std::size_t items, std::size_t minPerPart);
 // rethrows the first part's failure, if any.
 void runParts(std::size_t parts, const std::function<void(std::size_t)>& work);
 
+// Cuts `count` units into `parts` ranges of nearly equal size, in order, and
+// runs work(part, from, to) for each as runParts does.
+void runRanges(std::size_t count, std::size_t parts,
+               const std::function<void(std::size_t part, std::size_t from, std::size_t to)>& work);
+
+// Fewer records than this are not worth a thread of their own.
+inline constexpr std::size_t kRecordsPerPart = 4096;
+
 } // namespace qev

@@ -22,9 +22,8 @@ void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
     assert(order.empty() || order.size() == n);
     // Built aside, so a failure leaves the register as it was.
     std::vector<Entry, LargeAllocator<Entry>> entries(n);
-    const std::size_t parts = partCount(n, 4096);
-    runParts(parts, [&](std::size_t part) {
-        for (std::size_t i = n * part / parts; i < n * (part + 1) / parts; ++i) {
+    runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
             ParsedLine& p = loaded.records[order.empty() ? i : order[i]];
             if (!p.lineForm)
                 entries[i].ownLine = lineForm(p.record);
@@ -62,25 +61,10 @@ void Register::rebuildLines()
 void Register::reorder(std::span<const std::size_t> order)
 {
     const std::size_t n = entries_.size();
-    std::vector<bool> seen(n);
-    bool permutation = order.size() == n;
-    for (std::size_t i = 0; permutation && i < n; ++i) {
-        permutation = order[i] < n && !seen[order[i]];
-        if (permutation)
-            seen[order[i]] = true;
-    }
-    if (!permutation) {
-        std::vector<Entry, LargeAllocator<Entry>> next;
-        next.reserve(order.size());
-        for (std::size_t from : order)
-            next.push_back(entries_[from]);
-        entries_ = std::move(next);
-        return;
-    }
+    assert(order.size() == n);
     // In place, cycle by cycle: no second table of a big register (fresh
     // memory costs more than the moves).
-    std::vector<bool>& done = seen;
-    done.assign(n, false);
+    std::vector<bool> done(n, false);
     for (std::size_t i = 0; i < n; ++i) {
         if (done[i])
             continue;

@@ -37,7 +37,8 @@ public:
     void remove(std::size_t i);
     // Every stored line becomes its record's line form again.
     void rebuildLines();
-    // New order: position i takes the entry that was at order[i].
+    // New order: position i takes the entry that was at order[i]; `order`
+    // holds every position once.
     void reorder(std::span<const std::size_t> order);
 
     // First record, in register order, whose trimmed code equals the trimmed

@@ -59,6 +59,14 @@ const Tables& tables()
 
 std::atomic<TextRuleSet> gRules{TextRuleSet::Plain};
 
+std::string mapped(std::string_view text, const std::array<unsigned char, 256>& map)
+{
+    std::string out(text);
+    for (char& c : out)
+        c = char(map[static_cast<unsigned char>(c)]);
+    return out;
+}
+
 } // namespace
 
 TextRuleSet textRulesForLanguage(std::string_view locale)
@@ -72,27 +80,12 @@ void selectCp850TextRules() { gRules = TextRuleSet::Cp850; }
 
 std::string upperText(std::string_view text)
 {
-    const auto& map = gRules == TextRuleSet::Cp850 ? tables().upperCp850 : tables().upperPlain;
-    std::string out(text);
-    for (char& c : out)
-        c = char(map[static_cast<unsigned char>(c)]);
-    return out;
+    return mapped(text, gRules == TextRuleSet::Cp850 ? tables().upperCp850 : tables().upperPlain);
 }
 
 std::string sortKey(std::string_view text)
 {
-    const auto& map = gRules == TextRuleSet::Cp850 ? tables().weightCp850 : tables().weightPlain;
-    std::string out(text);
-    for (char& c : out)
-        c = char(map[static_cast<unsigned char>(c)]);
-    return out;
-}
-
-void appendUpperSortKey(std::string& out, std::string_view text)
-{
-    const auto& key = upperSortKeyTable();
-    for (char c : text)
-        out += char(key[static_cast<unsigned char>(c)]);
+    return mapped(text, gRules == TextRuleSet::Cp850 ? tables().weightCp850 : tables().weightPlain);
 }
 
 const std::array<unsigned char, 256>& upperSortKeyTable()

@@ -23,10 +23,8 @@ void selectCp850TextRules();
 std::string upperText(std::string_view text);
 // A key whose plain byte order is the order of the rules in force.
 std::string sortKey(std::string_view text);
-// sortKey(upperText(text)) in one pass, for sorting many names.
-void appendUpperSortKey(std::string& out, std::string_view text);
-// That key byte for byte: entry b is the key of the text holding byte b
-// alone. Good until the rules change.
+// sortKey(upperText(text)) byte for byte, for sorting many names: entry b
+// is the key of the text holding byte b alone. Good until the rules change.
 const std::array<unsigned char, 256>& upperSortKeyTable();
 // <0, 0, >0 by the rules in force.
 int compareTexts(std::string_view a, std::string_view b);
