@@ -42,11 +42,6 @@ CallScope::~CallScope()
     chain().resize(index_);
 }
 
-void CallScope::setLine(int line)
-{
-    chain()[index_].line = line;
-}
-
 std::vector<CallLevel> currentCallTrail()
 {
     const auto& levels = chain();

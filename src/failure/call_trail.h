@@ -19,9 +19,6 @@ public:
     CallScope(const CallScope&) = delete;
     CallScope& operator=(const CallScope&) = delete;
 
-    // Marks the line the routine has reached.
-    void setLine(int line);
-
 private:
     std::size_t index_;
     int uncaught_; // exceptions in flight when the routine was entered

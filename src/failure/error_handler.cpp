@@ -3,6 +3,7 @@
 #include "failure/call_trail.h"
 #include "failure/html_log.h"
 #include "register/cp1252.h"
+#include "register/text.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,15 +28,6 @@ std::string fiveDigits(int v)
     char buf[16];
     std::snprintf(buf, sizeof buf, "%05d", v);
     return buf;
-}
-
-std::string trimMessage(const std::string& m)
-{
-    std::size_t b = m.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
-    std::size_t e = m.find_last_not_of(' ');
-    return m.substr(b, e - b + 1);
 }
 
 std::string part(const std::string& s, std::size_t from, std::size_t count = std::string::npos)
@@ -124,7 +116,7 @@ void ErrorHandler::DEFERROR(const ERROR& e)
     // Cut where "Error BASE/nnnn " puts code and text; other messages are
     // cut at the same places. The text starts after the code's place, less
     // blanks, so "Warning BASE/1132 ..." keeps "32 ..." as its text.
-    const std::string m = trimMessage(report.oneLine);
+    const std::string m = alltrimmed(report.oneLine);
     const std::string code = part(m, 11, 4);
     std::string text = part(m, 15);
     text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
@@ -196,12 +188,7 @@ void ErrorHandler::SHOWERROR(const FailureReport& report)
 
 RaiseOutcome ErrorHandler::raise(const ERROR& e)
 {
-    if (depth_ >= kMaxNestedHandlings)
-        endProcess(1);
-    {
-        NestingGuard guard(depth_);
-        DEFERROR(e);
-    }
+    report(e);
     if (e.CANSUBSTITUTE)
         return RaiseOutcome::Substitute;
     if (e.CANDEFAULT)
@@ -255,11 +242,6 @@ void ERRORSYS(ErrorHandler& handler)
 {
     g_handler = &handler;
     std::set_terminate(onTerminate);
-}
-
-ErrorHandler* installedErrorHandler()
-{
-    return g_handler;
 }
 
 } // namespace qev

@@ -56,15 +56,12 @@ public:
     void setFailureWindow(FailureWindow* window) { window_ = window; }
     // Set by the application once the main window has first been activated.
     void setMainWindowActivated(bool on = true) { mainWindowActivated_ = on; }
-    bool mainWindowActivated() const { return mainWindowActivated_; }
     // Start-up switches the log dates from mm/dd/yy to dd/mm/yyyy.
     void setDayMonthYearDates(bool on = true) { dayMonthYear_ = on; }
 
     // Error-log name for the log trailers (empty name: the default one).
     void SETERRORLOGFILE(const std::string& name);
-    const std::string& errorLogName() const { return errorLogName_; }
 
-    bool FECHAR() const { return fechar_; }
     void setFECHAR(bool on) { fechar_ = on; }
     bool NETERR() const { return netErr_; }
     void setNETERR(bool on) { netErr_ = on; }
@@ -108,7 +105,6 @@ ERROR failureFromException(std::exception_ptr ex);
 // Makes handler the program's handler and routes std::terminate (an
 // exception that escaped) into it as a fatal failure.
 void ERRORSYS(ErrorHandler& handler);
-ErrorHandler* installedErrorHandler();
 
 // Free bytes as the disk line shows them: right-aligned in 18 characters,
 // digits grouped by three with ",".

@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "register/safe_file.h"
+#include "register/text.h"
+
 namespace qev {
 
 namespace {
@@ -27,21 +30,6 @@ std::string joinPath(const std::string& folder, std::string_view name)
         p += '/';
     p += name;
     return p;
-}
-
-bool writeAll(int fd, const std::string& data)
-{
-    std::size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 // Opens without following a link and without blocking on a FIFO; keeps the
@@ -88,114 +76,65 @@ std::string htmlEscape(std::string_view text)
     return out;
 }
 
-HtmlLog::HtmlLog(HtmlLog&& other) noexcept
-    : fd_(other.fd_), pending_(std::move(other.pending_)),
-      tempPath_(std::move(other.tempPath_)), finalPath_(std::move(other.finalPath_))
+namespace {
+
+std::string logHead(std::string_view title)
 {
-    other.fd_ = -1;
+    const std::string t(title);
+    return "<HTML><HEAD><TITLE>" + t + "</TITLE></HEAD>" + kStyle + "<BODY>" + kCrLf + "<H1 Align=Center>" + t +
+           "</H1><BR>" + kCrLf;
 }
 
-HtmlLog& HtmlLog::operator=(HtmlLog&& other) noexcept
+// Appends `bytes` to the open descriptor; false when any write fails.
+bool appendAll(int fd, std::string_view bytes)
 {
-    if (this != &other) {
-        discard();
-        fd_ = other.fd_;
-        pending_ = std::move(other.pending_);
-        tempPath_ = std::move(other.tempPath_);
-        finalPath_ = std::move(other.finalPath_);
-        other.fd_ = -1;
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        bytes.remove_prefix(std::size_t(n));
     }
-    return *this;
+    return true;
 }
 
-HtmlLog::~HtmlLog()
-{
-    discard();
-}
-
-void HtmlLog::discard()
-{
-    if (fd_ < 0)
-        return;
-    ::close(fd_);
-    fd_ = -1;
-    if (!tempPath_.empty())
-        ::unlink(tempPath_.c_str());
-    pending_.clear();
-}
-
-HtmlLog openLogFd(int fd, std::string tempPath, std::string finalPath)
-{
-    HtmlLog log;
-    log.fd_ = fd;
-    log.tempPath_ = std::move(tempPath);
-    log.finalPath_ = std::move(finalPath);
-    return log;
-}
-
-void writeLogHead(HtmlLog& log, std::string_view title)
-{
-    if (!log.valid())
-        return;
-    std::string t(title);
-    log.pending_ += "<HTML><HEAD><TITLE>" + t + "</TITLE></HEAD>" + kStyle + "<BODY>" + kCrLf;
-    log.pending_ += "<H1 Align=Center>" + t + "</H1><BR>" + kCrLf;
-}
+} // namespace
 
 HtmlLog HTML_INI(const std::string& path, std::string_view title)
 {
-    int fd = openRegular(path, O_RDWR | O_CREAT);
-    if (fd >= 0 && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        fd = -1;
-    }
-    if (fd < 0)
-        return {};
-    HtmlLog log = openLogFd(fd, {}, {});
-    writeLogHead(log, title);
+    HtmlLog log;
+    log.kind_ = HtmlLog::Kind::Create;
+    log.path_ = path;
+    log.head_ = logHead(title);
     return log;
 }
 
 HtmlLog HTML_ERRORLOG(const std::string& folder)
 {
-    const std::string path = joinPath(folder, kHistoryLogName);
-    int fd = openRegular(path, O_RDWR | O_APPEND);
-    if (fd >= 0)
-        return openLogFd(fd, {}, {});
-    if (errno != ENOENT)
-        return {};
-    HtmlLog log = HTML_INI(path, kLogTitle);
-    HTML_LINE(log);
+    HtmlLog log;
+    log.kind_ = HtmlLog::Kind::Append;
+    log.path_ = joinPath(folder, kHistoryLogName);
+    log.head_ = logHead(kLogTitle) + "<HR>" + kCrLf;
     return log;
 }
 
 HtmlLog HTML_ERROINST(const std::string& folder)
 {
-    const std::string finalPath = joinPath(folder, kLatestLogName);
-    static unsigned serial = 0;
-    for (int attempt = 0; attempt < 20; ++attempt) {
-        std::string temp = finalPath + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++serial);
-        int fd = openRegular(temp, O_RDWR | O_CREAT | O_EXCL);
-        if (fd >= 0) {
-            HtmlLog log = openLogFd(fd, temp, finalPath);
-            writeLogHead(log, kLogTitle);
-            HTML_LINE(log);
-            return log;
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return {};
+    HtmlLog log;
+    log.kind_ = HtmlLog::Kind::Replace;
+    log.path_ = joinPath(folder, kLatestLogName);
+    log.head_ = logHead(kLogTitle) + "<HR>" + kCrLf;
+    return log;
 }
 
 bool HTML_LINETEXT(HtmlLog& log, std::string_view text)
 {
-    if (!log.valid())
-        return true;
-    std::size_t end = text.find_last_not_of(' ');
-    log.pending_ += text.substr(0, end == std::string_view::npos ? 0 : end + 1);
-    log.pending_ += "<BR>";
-    log.pending_ += kCrLf;
+    if (log.valid()) {
+        log.pending_ += trimRight(text);
+        log.pending_ += "<BR>";
+        log.pending_ += kCrLf;
+    }
     return true;
 }
 
@@ -212,20 +151,44 @@ void HTML_END(HtmlLog& log, std::string_view errorLogName)
 {
     if (!log.valid())
         return;
-    log.pending_ += htmlEscape(errorLogName);
-    log.pending_ += "</BODY></HTML>";
-    bool ok = writeAll(log.fd_, log.pending_);
-    if (!log.tempPath_.empty()) {
-        // The old latest-failure log stays until the new one is complete on
-        // disk; a non-regular file in its place is left alone.
-        ok = ok && ::fsync(log.fd_) == 0;
-        struct stat st {};
-        bool blocked = ::lstat(log.finalPath_.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-        ok = ok && !blocked;
-        if (ok && ::rename(log.tempPath_.c_str(), log.finalPath_.c_str()) == 0)
-            log.tempPath_.clear();
+    const std::string body = log.pending_ + htmlEscape(errorLogName) + "</BODY></HTML>";
+    switch (log.kind_) {
+    case HtmlLog::Kind::Create:
+        if (const int fd = openRegular(log.path_, O_WRONLY | O_CREAT | O_TRUNC); fd >= 0) {
+            appendAll(fd, log.head_ + body);
+            ::close(fd);
+        }
+        break;
+    case HtmlLog::Kind::Append: {
+        // The history grows at its end; a new one starts with its head.
+        std::string bytes = body;
+        int fd = openRegular(log.path_, O_WRONLY | O_APPEND);
+        if (fd < 0 && errno == ENOENT) {
+            fd = openRegular(log.path_, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+            bytes = log.head_ + body;
+        }
+        if (fd >= 0) {
+            appendAll(fd, bytes);
+            ::close(fd);
+        }
+        break;
     }
-    log.discard();
+    case HtmlLog::Kind::Replace: {
+        // The old latest-failure log stays until the new one is complete on
+        // disk; a link or any other non-regular file in its place is left alone.
+        struct stat st {};
+        if (::lstat(log.path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            break;
+        AtomicFileWriter writer(log.path_);
+        writer.write(log.head_);
+        writer.write(body);
+        writer.commit();
+        break;
+    }
+    case HtmlLog::Kind::None:
+        break;
+    }
+    log = HtmlLog();
 }
 
 std::string SETERRORLOGFILE(const std::string& name, const std::string& programFolder)

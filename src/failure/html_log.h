@@ -16,47 +16,43 @@ inline constexpr char kLogTitle[] = "Sistemas Talmero - Log operacoes invalidas 
 // & < > " ' as entities, so a failure text cannot add markup to a log.
 std::string htmlEscape(std::string_view text);
 
-// Handle of one open log. Lines collect in memory and reach the file at
-// HTML_END in one go; a handle dropped before HTML_END leaves the history
-// untouched and the latest-failure log as it was.
+// One log being written. Lines collect in memory and the file is opened
+// and written only at HTML_END, in one go: a log dropped before then leaves
+// both files as they were.
 class HtmlLog {
 public:
-    HtmlLog() = default;
-    HtmlLog(HtmlLog&& other) noexcept;
-    HtmlLog& operator=(HtmlLog&& other) noexcept;
-    ~HtmlLog();
-
-    bool valid() const { return fd_ >= 0; }
+    bool valid() const { return kind_ != Kind::None; }
 
 private:
-    friend HtmlLog openLogFd(int fd, std::string tempPath, std::string finalPath);
+    enum class Kind { None, Create, Append, Replace };
+    friend HtmlLog HTML_INI(const std::string& path, std::string_view title);
+    friend HtmlLog HTML_ERRORLOG(const std::string& folder);
+    friend HtmlLog HTML_ERROINST(const std::string& folder);
     friend bool HTML_LINETEXT(HtmlLog& log, std::string_view text);
     friend bool HTML_LINE(HtmlLog& log);
     friend void HTML_END(HtmlLog& log, std::string_view errorLogName);
-    friend void writeLogHead(HtmlLog& log, std::string_view title);
-    void discard();
 
-    int fd_ = -1;
+    Kind kind_ = Kind::None;
+    std::string path_;
+    std::string head_; // written first when the file is new (or created)
     std::string pending_;
-    std::string tempPath_;  // set when the file replaces finalPath_ at the end
-    std::string finalPath_;
 };
 
 // Creates (or truncates) path and writes the log head.
 HtmlLog HTML_INI(const std::string& path, std::string_view title);
-// LogFalha.Htm in folder, positioned at its end; a new file gets the head
-// and one rule.
+// LogFalha.Htm in folder, written at its end; a new file gets the head and
+// one rule.
 HtmlLog HTML_ERRORLOG(const std::string& folder = ".");
 // A new LogInst.Htm in folder with the head and one rule; it replaces the
-// old one only at HTML_END.
+// old one atomically.
 HtmlLog HTML_ERROINST(const std::string& folder = ".");
 // The text without trailing blanks + "<BR>" CR LF. The text is markup:
 // callers escape their own texts.
 bool HTML_LINETEXT(HtmlLog& log, std::string_view text);
 // "<HR>" CR LF.
 bool HTML_LINE(HtmlLog& log);
-// The error-log name, "</BODY></HTML>", then the file is closed (both logs
-// share this routine).
+// The error-log name, "</BODY></HTML>", then the file is written and
+// closed (both logs share this routine).
 void HTML_END(HtmlLog& log, std::string_view errorLogName);
 
 // The error-log name written at the end of both logs: name, or with an

@@ -1,6 +1,7 @@
 #include "failure/mailto.h"
 
 #include "register/cp1252.h"
+#include "register/text.h"
 
 namespace qev {
 
@@ -29,15 +30,6 @@ std::string encodeBytes(std::string_view bytes, std::string_view keep = {})
     return out;
 }
 
-std::string trimItem(std::string_view s)
-{
-    std::size_t b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string_view::npos)
-        return {};
-    std::size_t e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
 // Lines of a multi-line text; CR LF, LF or CR end a line, and a break at
 // the very end adds no empty line.
 std::vector<std::string_view> textLines(std::string_view text)
@@ -62,8 +54,7 @@ std::vector<std::string> wrapLine(std::string_view line, std::size_t width)
 {
     std::vector<std::string> pieces;
     // Trailing blanks would only wrap into an empty piece.
-    std::size_t end = line.find_last_not_of(' ');
-    line = line.substr(0, end == std::string_view::npos ? 0 : end + 1);
+    line = trimRight(line);
     while (line.size() > width) {
         // A blank right after a full-width piece still ends that piece.
         std::size_t cut = line.rfind(' ', width);
@@ -103,7 +94,7 @@ std::string failureMailLink(std::string_view address, const std::vector<std::str
     std::string body;
     bool full = false;
     for (const std::string& item : failureMailItems(mailLines, observations)) {
-        std::string trimmed = trimItem(item);
+        std::string trimmed = alltrimmed(item);
         trimmed += "\r\n";
         // Encode character by character so the cap never splits an escape
         // or a UTF-8 sequence.

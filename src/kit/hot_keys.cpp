@@ -104,9 +104,4 @@ ModalScope::~ModalScope()
     --modalDepth;
 }
 
-bool modalInFront()
-{
-    return modalDepth > 0;
-}
-
 } // namespace qev::kit

@@ -18,6 +18,4 @@ public:
     ModalScope& operator=(const ModalScope&) = delete;
 };
 
-bool modalInFront();
-
 } // namespace qev::kit

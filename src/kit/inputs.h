@@ -17,7 +17,6 @@ class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     TextBox(QWidget* parent, int maxLength, bool lowerCase, bool dataFileSafe);
-    int maxInput() const { return maxInput_; }
     // A text set by the program shows without its trailing blanks.
     void setValue(const QString& text);
 
@@ -98,7 +97,6 @@ public:
     int value() const;
     void setValue(int position);
     QStringList options() const;
-    QButtonGroup* group() const { return group_; }
 
 signals:
     void changed();

@@ -68,22 +68,6 @@ void setInputsEnabled(bool on)
 
 } // namespace
 
-QList<QKeyCombination> browseKeys()
-{
-    QList<QKeyCombination> keys;
-    for (const auto& k : browseSet())
-        keys << k.first;
-    return keys;
-}
-
-QList<QKeyCombination> editKeys()
-{
-    QList<QKeyCombination> keys;
-    for (const auto& k : editSet())
-        keys << k.first;
-    return keys;
-}
-
 void BOTOES_MOSTRA()
 {
     setEnabled(kBrowseButtons, true);

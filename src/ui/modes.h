@@ -19,8 +19,4 @@ void BROWSEEDIT();        // F3
 void BUTTONCANCELCLICK(); // F9
 void CONFIRMAPERDA();     // Esc in edit mode
 
-// The keys each mode holds (no modifiers).
-QList<QKeyCombination> browseKeys();
-QList<QKeyCombination> editKeys();
-
 } // namespace qev::ui

@@ -369,6 +369,33 @@ TEST_F(ErrorHandlerTest, LogsThatAreNotRegularFilesAreSkipped)
         EXPECT_THAT(name, Not(HasSubstr(".tmp")));
 }
 
+class HtmlLogTest : public TempFolderTest {};
+
+TEST_F(HtmlLogTest, LogsReachTheirFilesOnlyAtTheirEnd)
+{
+    std::ofstream(path(kLatestLogName)) << "previous";
+    {
+        HtmlLog history = HTML_ERRORLOG();
+        HtmlLog latest = HTML_ERROINST();
+        HTML_LINETEXT(history, "dropped");
+        HTML_LINETEXT(latest, "dropped");
+    }
+    // Dropped before HTML_END: no empty history without its head, the
+    // latest log as it was.
+    EXPECT_FALSE(fileExists(path(kHistoryLogName)));
+    EXPECT_EQ(readFile(path(kLatestLogName)), "previous");
+
+    for (int round = 0; round < 2; ++round) {
+        HtmlLog history = HTML_ERRORLOG();
+        HTML_LINETEXT(history, "line " + std::to_string(round) + "   ");
+        HTML_END(history, "ErrorLog.htm");
+    }
+    const std::string text = readFile(path(kHistoryLogName));
+    EXPECT_EQ(text.find("<HTML>"), 0u);
+    EXPECT_EQ(text.find("<HTML>", 1), std::string::npos); // one head, then appended
+    EXPECT_THAT(text, HasSubstr("line 0<BR>\r\nErrorLog.htm</BODY></HTML>line 1<BR>"));
+}
+
 TEST(FreeBytesTest, RightAlignedGroupsOfThree)
 {
     const std::pair<std::uint64_t, const char*> cases[] = {

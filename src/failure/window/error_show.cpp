@@ -196,13 +196,12 @@ void ErrorShowWindow::show(const FailureReport& report)
 
 void ErrorShowWindow::ENCERRAJANERR()
 {
-    handler_.setFECHAR(true);
     if (firstPress_) {
         firstPress_ = false;
         stopHotKeysAndTimers();
         kit::stopBox(toQString(report_.oneLine));
     }
-    // A failure handled while the box was up cleared the flag again.
+    // Set after the box: a failure handled while it was up clears the flag.
     handler_.setFECHAR(true);
     if (window_)
         window_->close();

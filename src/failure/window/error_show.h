@@ -33,8 +33,6 @@ public:
     // with exit code 0.
     void ENCERRAJANERR();
 
-    bool isOpen() const { return open_; }
-    kit::Window* window() const { return window_; }
 
 private:
     void define();
