@@ -212,6 +212,14 @@ bool MoneyBox::setValue(const QString& number)
     return true;
 }
 
+QString MoneyBox::value() const
+{
+    if (hasFocus())
+        if (QString edited = moneyCanonical(text()); !edited.isEmpty())
+            return edited;
+    return value_;
+}
+
 void MoneyBox::showValue()
 {
     if (hasFocus()) {

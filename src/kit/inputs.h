@@ -67,7 +67,9 @@ class MoneyBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit MoneyBox(QWidget* parent);
-    QString value() const { return value_; }
+    // While the box has the focus, its edited text once it is an amount
+    // (a save pressed from inside the box).
+    QString value() const;
     // Takes "1500.5", "1500,50", "" (0), and from the program also an
     // amount beyond the mask with two decimals ("150000.00", "-5.00");
     // refuses other text with false.

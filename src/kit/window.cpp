@@ -65,8 +65,6 @@ Window::Window(const QString& name, const WindowDef& def) : QWidget(nullptr), fo
         setAutoFillBackground(true);
         setRole(this, QPalette::Window, def.background->color());
     }
-    if (!def.icon.isEmpty())
-        setWindowIcon(QIcon(def.icon));
     move(def.at.col, def.at.row);
     if (def.resizable)
         resize(def.at.width, def.at.height);
@@ -141,8 +139,6 @@ QLabel* Window::label(const QString& name, Geom at, const QString& text, const L
         setRole(l, QPalette::WindowText, QColor(0, 0, 0));
     }
     add(name, Kind::Label, l, at, look);
-    if (look.border && look.fore) // the text colour must not tint the frame
-        setRole(l, QPalette::WindowText, look.fore->color());
     return l;
 }
 

@@ -57,7 +57,6 @@ struct WindowDef {
     bool maximizeBox = true;
     bool resizable = true;
     bool topMost = false;
-    QString icon;            // resource path, e.g. ":/img/AMAIN.png"
 };
 
 struct ToolBarStyle {

@@ -16,4 +16,17 @@ App& app() { return *holder(); }
 
 void resetApp() { holder() = std::make_unique<App>(); }
 
+kit::Command commandFor(const QString& name, std::function<void()> Commands::*slot)
+{
+    return kit::Command(name, [slot] { run(app().commands.*slot); });
+}
+
+kit::Command reportCommand(int which)
+{
+    return kit::Command(QStringLiteral("RELAQEVCLI"), [which] {
+        if (app().commands.report)
+            app().commands.report(which);
+    });
+}
+
 } // namespace qev::ui

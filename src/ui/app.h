@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "app/program_state.h"
+#include "kit/dispatch.h"
 #include "ui/grid_model.h"
 
 namespace qev::ui {
@@ -44,5 +45,12 @@ inline void run(const std::function<void()>& command)
     if (command)
         command();
 }
+
+// A button's or hot key's command: it looks up its slot when it runs, so
+// slots bound after the window was defined still act, and it shares its
+// guard, by name, with every other starter of the same routine.
+kit::Command commandFor(const QString& name, std::function<void()> Commands::*slot);
+// RELAQEVCLI(which): 1 the complete record, 2 the list.
+kit::Command reportCommand(int which);
 
 } // namespace qev::ui

@@ -38,22 +38,6 @@ constexpr int kBand2 = 636;
 
 bool quietGrid = false;
 
-// Commands look up their slot when they run, so slots bound after the
-// window was defined still act. Each shares its guard, by name, with the
-// hot key that starts the same routine.
-kit::Command command(const QString& name, std::function<void()> Commands::*slot)
-{
-    return kit::Command(name, [slot] { run(app().commands.*slot); });
-}
-
-kit::Command reportCommand(int which)
-{
-    return kit::Command(QStringLiteral("RELAQEVCLI"), [which] {
-        if (app().commands.report)
-            app().commands.report(which);
-    });
-}
-
 // The band behind the toolbars, drawn like the common-controls rebar.
 class Rebar : public QWidget {
 public:
@@ -121,23 +105,23 @@ void defineToolBars(kit::Window& w)
     bar1->setIconSize(QSize(style1.iconSize, style1.iconSize)); // buttons in a toolbar draw at its size
     const QString img = QStringLiteral(":/img/%1.png");
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonNew"), QStringLiteral("F2 - Incluir"),
-                 img.arg(QStringLiteral("QEVCLI_INC")), command(QStringLiteral("BUTTONNEWCLICK"), &Commands::newRecord));
+                 img.arg(QStringLiteral("QEVCLI_INC")), commandFor(QStringLiteral("BUTTONNEWCLICK"), &Commands::newRecord));
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonEdit"), QStringLiteral("F3 - Alterar"),
-                 img.arg(QStringLiteral("QEVCLI_ALT")), command(QStringLiteral("BROWSEEDIT"), &Commands::editRecord));
+                 img.arg(QStringLiteral("QEVCLI_ALT")), commandFor(QStringLiteral("BROWSEEDIT"), &Commands::editRecord));
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonDelete"), QStringLiteral("F4 - Excluir"),
                  img.arg(QStringLiteral("QEVCLI_EXC")),
-                 command(QStringLiteral("BUTTONDELETECLICK"), &Commands::deleteRecord));
+                 commandFor(QStringLiteral("BUTTONDELETECLICK"), &Commands::deleteRecord));
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonPesq"), QStringLiteral("F5 - Pesquisar"),
-                 img.arg(QStringLiteral("QEVCLI_PES")), command(QStringLiteral("PESQUISANOME"), &Commands::search),
+                 img.arg(QStringLiteral("QEVCLI_PES")), commandFor(QStringLiteral("PESQUISANOME"), &Commands::search),
                  true);
     // No action of its own: a click opens the menu.
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("Buttonrela"), QStringLiteral("F6 - Relatório"),
                  img.arg(QStringLiteral("QEVCLI_IMP")));
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonSave"), QStringLiteral("F7 - Gravar"),
-                 img.arg(QStringLiteral("QEVCLI_SAV")), command(QStringLiteral("BUTTONSAVECLICK"), &Commands::save));
+                 img.arg(QStringLiteral("QEVCLI_SAV")), commandFor(QStringLiteral("BUTTONSAVECLICK"), &Commands::save));
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonCancel"), QStringLiteral("F9 - Abandonar"),
                  img.arg(QStringLiteral("QEVCLI_ABA")),
-                 command(QStringLiteral("BUTTONCANCELCLICK"), &Commands::cancel));
+                 commandFor(QStringLiteral("BUTTONCANCELCLICK"), &Commands::cancel));
 
     w.menuItem(QStringLiteral("Buttonrela"), QStringLiteral("MenuListagem"), QStringLiteral("Listagem de Empregados"),
                reportCommand(2));
@@ -155,11 +139,11 @@ void defineToolBars(kit::Window& w)
     bar2->setStyleSheet(toolBarSheet());
     bar2->setIconSize(QSize(style2.iconSize, style2.iconSize));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonconf"), QStringLiteral("Configuração"),
-                 img.arg(QStringLiteral("QEVCLI_CFG")), command(QStringLiteral("CONFIGURA"), &Commands::settings));
+                 img.arg(QStringLiteral("QEVCLI_CFG")), commandFor(QStringLiteral("CONFIGURA"), &Commands::settings));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttongera"), QStringLiteral("F8 - Gerar/Enviar"),
-                 img.arg(QStringLiteral("QEVCLI_GER")), command(QStringLiteral("BUTTONGERACLICK"), &Commands::remittance));
+                 img.arg(QStringLiteral("QEVCLI_GER")), commandFor(QStringLiteral("BUTTONGERACLICK"), &Commands::remittance));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonsair"), QStringLiteral("F10 - Sair"),
-                 img.arg(QStringLiteral("QEVCLI_SAI")), command(QStringLiteral("SAIRGERAL"), &Commands::exit));
+                 img.arg(QStringLiteral("QEVCLI_SAI")), commandFor(QStringLiteral("SAIRGERAL"), &Commands::exit));
 
     // The toolbars' style sheet keeps their font from the buttons: give it
     // to each button.
@@ -182,7 +166,7 @@ void defineBar(kit::Window& w, const ProgramState& st)
     w.comboBox(QStringLiteral("ordena"), {106, LINBZ, 80, 255},
                {QStringLiteral("Nome"), QStringLiteral("Admisao")}, list);
     w.set(QStringLiteral("ordena"), kit::Prop::Value, leadingNumber(st.ORDEM_ATUAL));
-    w.onChange(QStringLiteral("ordena"), command(QStringLiteral("ORDENA"), &Commands::orderChanged));
+    w.onChange(QStringLiteral("ordena"), commandFor(QStringLiteral("ORDENA"), &Commands::orderChanged));
 
     kit::Look small = boxed;
     small.font = {QStringLiteral("Arial"), 7};
@@ -199,13 +183,13 @@ void defineBar(kit::Window& w, const ProgramState& st)
         "QPushButton:hover { border-color: #0a246a; background: #ffffff; color: #0a246a; }"
         "QPushButton:pressed { border-color: #0a246a; background: #d3daed; }"
         "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
-    w.onClick(QStringLiteral("Filtrar"), command(QStringLiteral("FILTRAR"), &Commands::filter));
+    w.onClick(QStringLiteral("Filtrar"), commandFor(QStringLiteral("FILTRAR"), &Commands::filter));
 
     kit::Look box;
     box.border = true;
     box.back = kWhite;
     w.label(QStringLiteral("Envolve"), {410, LINBZ, 408, 25}, QString(), box);
-    w.onClick(QStringLiteral("Envolve"), command(QStringLiteral("CONFIGURA"), &Commands::settings));
+    w.onClick(QStringLiteral("Envolve"), commandFor(QStringLiteral("CONFIGURA"), &Commands::settings));
     kit::Look through;
     through.font = {QStringLiteral("Arial"), 10};
     through.transparent = true;
@@ -228,10 +212,11 @@ void defineBar(kit::Window& w, const ProgramState& st)
             footer);
 }
 
-void defineGrid(kit::Window& w, const ProgramState& st)
+// The start-up's rows move into the grid's model, which keeps them from then on.
+void defineGrid(kit::Window& w, ProgramState& st)
 {
     auto* model = new GridModel();
-    model->setRows(st.MAT_EMPREGA);
+    model->setRows(std::move(st.MAT_EMPREGA));
     app().GRID_1 = model;
 
     kit::GridStyle style;
@@ -323,7 +308,7 @@ kit::Window* defineMainWindow()
 
     defineToolBars(*w);
     defineBar(*w, st);
-    defineGrid(*w, st);
+    defineGrid(*w, app().state);
     defineTabs(*w, st);
     run(app().commands.defineRecordForm);
 

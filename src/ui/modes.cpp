@@ -18,35 +18,24 @@ const QStringList kBrowseButtons = {
 const QStringList kEditButtons = {QStringLiteral("ButtonSave"), QStringLiteral("ButtonCancel")};
 const QStringList kBrowseOnly = {QStringLiteral("Grid_1"), QStringLiteral("Filtrar")};
 
-// A key's command runs the bound slot when the key is pressed, under the
-// same guard name as its toolbar button.
-kit::Command slot(const char* name, std::function<void()> Commands::*member)
-{
-    return kit::Command(QString::fromLatin1(name), [member] { run(app().commands.*member); });
-}
-
 QList<QPair<QKeyCombination, kit::Command>> browseSet()
 {
     return {
-        {QKeyCombination(Qt::Key_F2), slot("BUTTONNEWCLICK", &Commands::newRecord)},
-        {QKeyCombination(Qt::Key_F3), slot("BROWSEEDIT", &Commands::editRecord)},
-        {QKeyCombination(Qt::Key_F4), slot("BUTTONDELETECLICK", &Commands::deleteRecord)},
-        {QKeyCombination(Qt::Key_F5), slot("PESQUISANOME", &Commands::search)},
-        {QKeyCombination(Qt::Key_F6), kit::Command(QStringLiteral("RELAQEVCLI"),
-                                                   [] {
-                                                       if (app().commands.report)
-                                                           app().commands.report(1);
-                                                   })},
-        {QKeyCombination(Qt::Key_F8), slot("BUTTONGERACLICK", &Commands::remittance)},
-        {QKeyCombination(Qt::Key_F10), slot("SAIRGERAL", &Commands::exit)},
+        {QKeyCombination(Qt::Key_F2), commandFor(QStringLiteral("BUTTONNEWCLICK"), &Commands::newRecord)},
+        {QKeyCombination(Qt::Key_F3), commandFor(QStringLiteral("BROWSEEDIT"), &Commands::editRecord)},
+        {QKeyCombination(Qt::Key_F4), commandFor(QStringLiteral("BUTTONDELETECLICK"), &Commands::deleteRecord)},
+        {QKeyCombination(Qt::Key_F5), commandFor(QStringLiteral("PESQUISANOME"), &Commands::search)},
+        {QKeyCombination(Qt::Key_F6), reportCommand(1)},
+        {QKeyCombination(Qt::Key_F8), commandFor(QStringLiteral("BUTTONGERACLICK"), &Commands::remittance)},
+        {QKeyCombination(Qt::Key_F10), commandFor(QStringLiteral("SAIRGERAL"), &Commands::exit)},
     };
 }
 
 QList<QPair<QKeyCombination, kit::Command>> editSet()
 {
     return {
-        {QKeyCombination(Qt::Key_F7), slot("BUTTONSAVECLICK", &Commands::save)},
-        {QKeyCombination(Qt::Key_F9), slot("BUTTONCANCELCLICK", &Commands::cancel)},
+        {QKeyCombination(Qt::Key_F7), commandFor(QStringLiteral("BUTTONSAVECLICK"), &Commands::save)},
+        {QKeyCombination(Qt::Key_F9), commandFor(QStringLiteral("BUTTONCANCELCLICK"), &Commands::cancel)},
         {QKeyCombination(Qt::Key_Escape), kit::Command(QStringLiteral("CONFIRMAPERDA"), CONFIRMAPERDA)},
     };
 }

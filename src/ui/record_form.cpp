@@ -321,17 +321,9 @@ InputReading readInput(const FieldDescriptor& field)
     case kit::Kind::DateBox:
         in.date = Date::fromDmyText(fromQString(static_cast<QLineEdit*>(widget)->displayText()));
         break;
-    case kit::Kind::MoneyBox: {
-        // A box that still has the focus (F7 typed inside it) has not taken
-        // its edited text as value yet.
-        auto* money = static_cast<kit::MoneyBox*>(widget);
-        QString amount = money->value();
-        if (money->hasFocus())
-            if (QString edited = kit::moneyCanonical(money->text()); !edited.isEmpty())
-                amount = edited;
-        in.number = Decimal::parse(amount.toStdString()).value_or(Decimal());
+    case kit::Kind::MoneyBox:
+        in.number = Decimal::parse(static_cast<kit::MoneyBox*>(widget)->value().toStdString()).value_or(Decimal());
         break;
-    }
     case kit::Kind::ComboBox:
         in.item = static_cast<QComboBox*>(widget)->currentIndex();
         break;

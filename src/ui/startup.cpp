@@ -82,8 +82,6 @@ void setConventions()
             || qtTexts->load(QStringLiteral("qtbase_pt"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
             QCoreApplication::installTranslator(qtTexts);
     }
-    // Enter moving to the next control is the kit's key filter.
-    kit::installKeyFilter();
 }
 
 void showUnreadableLines(const std::string& dataFile, const std::vector<UnreadableLine>& lines)
@@ -176,8 +174,6 @@ bool startUp(const std::string& programPath, bool anotherInstance, const Startup
     a.commands.exit = SAIRGERAL;
     kit::Window* main = defineMainWindow();
     main->onRelease(kit::Command(endOfRun));
-    if (main->has(QStringLiteral("t_codi")))
-        main->set(QStringLiteral("t_codi"), kit::Prop::Visible, false);
 
     const auto& rows = a.GRID_1->rows();
     if (!(rows.size() == 1 && rows.front().isPlaceholder())) {
