@@ -347,10 +347,15 @@ QToolBar* Window::toolBar(const QString& name, Geom at, const ToolBarStyle& styl
     t->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     t->setProperty("qevButtonWidth", style.buttonWidth);
     t->setProperty("qevButtonHeight", style.buttonHeight);
-    t->setProperty("qevIconSize", style.iconSize);
     Look look;
     look.font = style.font;
     add(name, Kind::ToolBar, t, at, look);
+    // Buttons in a toolbar draw their icons at the toolbar's size.
+    int icon = style.iconSize;
+    if (icon <= 0 && style.buttonWidth > 0 && style.buttonHeight > 0)
+        icon = std::max(16, style.buttonHeight - t->fontMetrics().height() - 10);
+    if (icon > 0)
+        t->setIconSize(QSize(icon, icon));
     return t;
 }
 
@@ -369,16 +374,12 @@ QToolButton* Window::toolButton(const QString& toolBarName, const QString& name,
     b->setFocusPolicy(Qt::NoFocus);
     if (!picture.isEmpty())
         b->setIcon(QIcon(picture));
+    // The toolbar's style sheet would keep its font from the button.
+    b->setFont(bar->font());
     const int w = bar->property("qevButtonWidth").toInt();
     const int h = bar->property("qevButtonHeight").toInt();
-    int icon = bar->property("qevIconSize").toInt();
-    if (w > 0 && h > 0) {
+    if (w > 0 && h > 0)
         b->setFixedSize(w, h);
-        if (icon <= 0)
-            icon = std::max(16, h - b->fontMetrics().height() - 10);
-    }
-    if (icon > 0)
-        b->setIconSize(QSize(icon, icon));
     Control c;
     c.widget = b;
     c.kind = Kind::ToolButton;

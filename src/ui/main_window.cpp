@@ -102,7 +102,6 @@ void defineToolBars(kit::Window& w)
     // Seven buttons and the separator after "F5 - Pesquisar".
     QToolBar* bar1 = w.toolBar(QStringLiteral("ToolBar_1"), {kGripper, 4, 7 * 86 + 12, 76}, style1);
     bar1->setStyleSheet(toolBarSheet());
-    bar1->setIconSize(QSize(style1.iconSize, style1.iconSize)); // buttons in a toolbar draw at its size
     const QString img = QStringLiteral(":/img/%1.png");
     w.toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonNew"), QStringLiteral("F2 - Incluir"),
                  img.arg(QStringLiteral("QEVCLI_INC")), commandFor(QStringLiteral("BUTTONNEWCLICK"), &Commands::newRecord));
@@ -137,19 +136,12 @@ void defineToolBars(kit::Window& w)
     style2.font = {QStringLiteral("Arial"), 8};
     QToolBar* bar2 = w.toolBar(QStringLiteral("ToolBar_2"), {kBand2 + kGripper, 7, 3 * 97, 70}, style2);
     bar2->setStyleSheet(toolBarSheet());
-    bar2->setIconSize(QSize(style2.iconSize, style2.iconSize));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonconf"), QStringLiteral("Configuração"),
                  img.arg(QStringLiteral("QEVCLI_CFG")), commandFor(QStringLiteral("CONFIGURA"), &Commands::settings));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttongera"), QStringLiteral("F8 - Gerar/Enviar"),
                  img.arg(QStringLiteral("QEVCLI_GER")), commandFor(QStringLiteral("BUTTONGERACLICK"), &Commands::remittance));
     w.toolButton(QStringLiteral("ToolBar_2"), QStringLiteral("Buttonsair"), QStringLiteral("F10 - Sair"),
                  img.arg(QStringLiteral("QEVCLI_SAI")), commandFor(QStringLiteral("SAIRGERAL"), &Commands::exit));
-
-    // The toolbars' style sheet keeps their font from the buttons: give it
-    // to each button.
-    for (QToolBar* bar : {bar1, bar2})
-        for (QToolButton* b : bar->findChildren<QToolButton*>(QString(), Qt::FindDirectChildrenOnly))
-            b->setFont(bar->font());
 }
 
 void defineBar(kit::Window& w, const ProgramState& st)
