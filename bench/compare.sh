@@ -32,6 +32,9 @@ with open(sys.argv[1], newline="", encoding="latin-1") as f:
 print(rows)
 PY
 cat "$file" >/dev/null # every command reads from the page cache
+# The timings count only for a load that gives every employee.
+loaded=$("$load" "$file")
+[ "$loaded" = "100000 records, 0 unreadable lines, 100000 grid rows" ] || { echo "load gave: $loaded" >&2; exit 1; }
 
 # Best wall time of $runs runs of a shell command, in milliseconds.
 if command -v hyperfine >/dev/null; then

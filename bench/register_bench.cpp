@@ -128,6 +128,8 @@ void BM_ParseDataFile(benchmark::State& state)
     const std::string& bytes = registerBytes(count);
     for (auto _ : state) {
         LoadResult r = parseDataFile(bytes);
+        if (r.records.size() != std::size_t(count))
+            state.SkipWithError("wrong record count");
         benchmark::DoNotOptimize(r.records.data());
     }
     setThroughput(state, std::int64_t(bytes.size()), count);

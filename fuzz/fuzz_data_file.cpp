@@ -42,9 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string reason;
         require(parseDataLine(form, again, reason), "the line form reads back");
         const std::string second = lineForm(again.record);
-        require(second == form || form.find(".00") != std::string::npos, "only x.00 numbers change in a round");
         ParsedLine third;
         require(parseDataLine(second, third, reason), "the second line form reads back");
+        // A number the first round wrote as x.00 is whole: the second writes x.
+        const std::vector<std::string_view> before = again.record.rawValues(), after = third.record.rawValues();
+        require(before.size() == after.size(), "a round keeps the number of values");
+        for (std::size_t i = 0; i < before.size(); ++i)
+            require(before[i] == after[i] ||
+                        (again.record.kind(int(i) + 1) == ValueKind::Number && before[i].ends_with(".00") &&
+                         after[i] == before[i].substr(0, before[i].size() - 3)),
+                    "only x.00 numbers change in a round");
         require(third.lineForm, "the second line form reads back as line form");
         require(third.record.encoded() == second, "the second line form reads back as itself");
     }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <dirent.h>
+#include <filesystem>
 #include <stdexcept>
 
 namespace qev::test {
@@ -348,8 +349,8 @@ TEST_F(ErrorHandlerTest, LogsThatAreNotRegularFilesAreSkipped)
     };
     for (const Case& c : cases) {
         for (const char* log : {kHistoryLogName, kLatestLogName}) {
-            std::string cmd = "rm -rf '" + path(kHistoryLogName) + "' '" + path(kLatestLogName) + "'";
-            ASSERT_EQ(std::system(cmd.c_str()), 0);
+            std::filesystem::remove_all(path(kHistoryLogName));
+            std::filesystem::remove_all(path(kLatestLogName));
             sink.boxes.clear();
             c.plant(path(log));
             failInSave(boundsFailure());

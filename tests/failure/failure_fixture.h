@@ -5,6 +5,8 @@
 #include "failure/environment.h"
 #include "failure/error_handler.h"
 #include "register/message_sink.h"
+#include "support/recording_sink.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -33,22 +35,6 @@ public:
     std::string programFolder() const override { return program; }
 };
 
-struct Box {
-    BoxKind kind;
-    std::string title;
-    std::string text;
-};
-
-class RecordingSink : public MessageSink {
-public:
-    std::vector<Box> boxes;
-    BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override
-    {
-        boxes.push_back({kind, title, text});
-        return BoxAnswer::Ok;
-    }
-};
-
 // Runs each test in its own empty current folder, where the logs land.
 class TempFolderTest : public ::testing::Test {
 protected:
@@ -57,22 +43,18 @@ protected:
         char cwd[PATH_MAX];
         ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
         oldCwd_ = cwd;
-        char tmpl[] = "/tmp/qev_failure_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
+        dir_ = folder_.path();
+        dir_.pop_back(); // no trailing "/"
         ASSERT_EQ(::chdir(dir_.c_str()), 0);
     }
-    void TearDown() override
-    {
-        [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str());
-        std::string cmd = "rm -rf '" + dir_ + "'";
-        rc = std::system(cmd.c_str());
-    }
-    std::string path(const std::string& name) const { return dir_ + "/" + name; }
+    // Back out of the folder before the fixture removes it.
+    void TearDown() override { [[maybe_unused]] int rc = ::chdir(oldCwd_.c_str()); }
+    std::string path(const std::string& name) const { return folder_.file(name); }
 
     std::string dir_;
 
 private:
+    TempFolder folder_; // removed with the fixture
     std::string oldCwd_;
 };
 

@@ -18,14 +18,18 @@ TEST_F(KitTest, ExceptionsOfHandlersGoToTheInstalledHandler)
     });
     Window* w = shownWindow(QStringLiteral("Form_Main"));
     QPushButton* b = w->button(QStringLiteral("ButtonSave"), {0, 0, 80, 25}, QStringLiteral("F7 - Gravar"));
-    int after = 0;
+    int calls = 0;
     w->onClick(QStringLiteral("buttonsave"), [&] {
+        ++calls;
         throw std::runtime_error("disco cheio");
-        ++after;
     });
     b->click();
     EXPECT_EQ(caught, "disco cheio");
-    EXPECT_EQ(after, 0);
+    // The failure ended the handler only: the button still acts.
+    caught.clear();
+    b->click();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(caught, "disco cheio");
 
     // An undefined control inside a handler is a failure like any other.
     caught.clear();

@@ -127,14 +127,22 @@ TEST_F(KitTest, ModalWindowSwitchesTheKeysBehindItOff)
 
     Window* search = shownWindow(QStringLiteral("Form_Pesq"), {150, 150, 200, 100});
     QLineEdit* text = search->textBox(QStringLiteral("t_pesq"), {10, 10, 100, 23});
-    search->setHotKey(key(Qt::Key_Escape), [search] { search->release(); });
+    int esc = 0;
+    search->setHotKey(key(Qt::Key_Escape), [&esc, search] {
+        ++esc;
+        search->release();
+    });
     QTimer::singleShot(0, search, [&] {
         QTest::keyClick(nome, Qt::Key_F2); // the window behind holds its keys off
+        // Hot keys act in the active window.
+        search->activateWindow();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == search; }));
         QTest::keyClick(text, Qt::Key_Escape);
-        if (isDefined(QStringLiteral("Form_Pesq")))
+        if (esc == 0)
             search->release(); // never leave the test waiting
     });
     search->showModal();
     EXPECT_EQ(f2, 0);
-    EXPECT_FALSE(isDefined(QStringLiteral("Form_Pesq"))); // its own Esc closed it
+    EXPECT_EQ(esc, 1); // its own Esc closed it
+    EXPECT_FALSE(isDefined(QStringLiteral("Form_Pesq")));
 }

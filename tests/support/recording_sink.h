@@ -1,6 +1,5 @@
 #pragma once
-// A MessageSink that records every box and answers from a queue.
-#include <deque>
+// A MessageSink that records every box; questions are answered yes.
 #include <string>
 #include <vector>
 
@@ -19,15 +18,9 @@ public:
     BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override
     {
         boxes.push_back({kind, title, text});
-        if (!answers.empty()) {
-            BoxAnswer a = answers.front();
-            answers.pop_front();
-            return a;
-        }
         return kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok;
     }
     std::vector<ShownBox> boxes;
-    std::deque<BoxAnswer> answers;
 };
 
 } // namespace qev::test

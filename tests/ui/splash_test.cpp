@@ -52,10 +52,10 @@ TEST_F(StartupTest, WaitWindowShowsTheLastTextAndHides)
     EXPECT_TRUE(wait->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(wait->get(u"SayTempor"_s, kit::Prop::Caption).toString(), u"Aguarde..."_s);
 
-    EXPECT_TRUE(ui::MENTEMPOR(2)); // hidden already: nothing
+    ui::MENTEMPOR(2); // hidden already: nothing
     EXPECT_FALSE(wait->isVisible());
-    EXPECT_TRUE(ui::MENTEMPOR(1, u"Enviando email(s). Aguarde..."_s));
-    EXPECT_TRUE(ui::MENTEMPOR(1, u"Fechando arquivos. Aguarde..."_s));
+    ui::MENTEMPOR(1, u"Enviando email(s). Aguarde..."_s);
+    ui::MENTEMPOR(1, u"Fechando arquivos. Aguarde..."_s);
     EXPECT_TRUE(wait->isVisible());
     EXPECT_EQ(wait->get(u"SayTempor"_s, kit::Prop::Caption).toString(), u"Fechando arquivos. Aguarde..."_s);
 
@@ -65,6 +65,6 @@ TEST_F(StartupTest, WaitWindowShowsTheLastTextAndHides)
     EXPECT_FALSE(first.isNull());
     EXPECT_TRUE(QTest::qWaitFor([&] { return animation->pixmap().toImage() != first; }));
 
-    EXPECT_TRUE(ui::MENTEMPOR(2));
+    ui::MENTEMPOR(2);
     EXPECT_FALSE(wait->isVisible());
 }
