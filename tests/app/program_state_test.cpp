@@ -11,14 +11,6 @@ using namespace qev;
 
 namespace {
 
-std::string employee(int code, const std::string& name, const std::string& admission)
-{
-    std::string line = qev::test::canonicalLine(code);
-    std::size_t a = line.find(",'") + 1;
-    std::size_t c = line.find("',", line.find("',", a + 1) + 1) + 1;
-    return line.substr(0, a) + "'" + name + "','" + admission + "'" + line.substr(c);
-}
-
 std::vector<std::string> names(const ProgramState& st)
 {
     std::vector<std::string> out;
@@ -58,8 +50,8 @@ TEST(Startup, SettingsDefaultsAreWrittenAtTheSecondStart)
 TEST(Startup, SavedOrderAndFilterShapeTheRows)
 {
     qev::test::TempFolder dir;
-    dir.write("QEVCLI.dat", qev::test::dataFile({employee(1, "CARLA", "2000-03-20"), employee(2, "ANA", "2001-01-01"),
-                                                 employee(3, "BRUNO", "2000-03-02")}));
+    dir.write("QEVCLI.dat", qev::test::dataFile({qev::test::employeeLine(1, "CARLA", "2000-03-20"), qev::test::employeeLine(2, "ANA", "2001-01-01"),
+                                                 qev::test::employeeLine(3, "BRUNO", "2000-03-02")}));
     struct Case {
         std::string ini;
         std::vector<std::string> rows;

@@ -11,7 +11,9 @@
 
 using namespace qev;
 using qev::test::canonicalLine;
+using qev::test::codesOf;
 using qev::test::dataFile;
+using qev::test::withValue;
 
 namespace {
 
@@ -29,40 +31,12 @@ Register load(const std::string& bytes)
     return reg;
 }
 
-// Byte range of value `pos` (1-based) of a line.
-std::pair<std::size_t, std::size_t> valueAt(const std::string& line, int pos)
-{
-    std::size_t start = 0;
-    bool quoted = false;
-    int value = 1;
-    for (std::size_t i = 0; i <= line.size(); ++i) {
-        if (i < line.size() && line[i] == '\'')
-            quoted = !quoted;
-        else if (i == line.size() || (line[i] == ',' && !quoted)) {
-            if (value == pos)
-                return {start, i - start};
-            ++value;
-            start = i + 1;
-        }
-    }
-    return {std::string::npos, 0};
-}
-
 // The canonical employee under another code (cheaper than a new line).
 std::string lineWithCode(int code)
 {
     static const std::string line = canonicalLine(1);
     static const std::string rest = line.substr(line.find(','));
     return "'" + std::to_string(code) + "'" + rest;
-}
-
-// The codes of the records, in register order.
-std::vector<std::string> codes(const LoadResult& r)
-{
-    std::vector<std::string> out;
-    for (const ParsedLine& p : r.records)
-        out.emplace_back(p.record.raw(1));
-    return out;
 }
 
 } // namespace
@@ -77,7 +51,7 @@ TEST(DataFileKeep, LinesTheWriterCouldNotHoldStayUnreadable)
     const std::string bytes = dataFile({canonicalLine(1), withNul, joinsCrLf, canonicalLine(4)});
 
     LoadResult r = parseDataFile(bytes);
-    ASSERT_EQ(codes(r), (std::vector<std::string>{"1", "4"}));
+    ASSERT_EQ(codesOf(r), (std::vector<std::string>{"1", "4"}));
     ASSERT_EQ(r.unreadable.size(), 2u);
     EXPECT_EQ(r.unreadable[0].lineNumber, 2u);
     EXPECT_EQ(r.unreadable[0].raw, withNul);
@@ -137,15 +111,12 @@ TEST(DataFileKeep, NumbersAsStoredAndTheirLineForm)
         {"0.004", "0.00", false},   {"-0.004", "0.00", false}, {"99.995", "100.00", false},
     };
     for (const Case& c : cases) {
-        std::string line = canonicalLine(1);
-        const auto [at, len] = valueAt(line, 4); // a number
-        line.replace(at, len, c.stored);
+        const std::string line = withValue(canonicalLine(1), 4, c.stored); // a number
         LoadResult r = parseDataFile(line);
         ASSERT_EQ(r.records.size(), 1u) << c.stored;
         const Record& rec = r.records[0].record;
         EXPECT_EQ(r.records[0].lineForm, c.lineForm) << c.stored;
-        std::string expected = canonicalLine(1);
-        expected.replace(at, len, c.line);
+        const std::string expected = withValue(canonicalLine(1), 4, c.line);
         EXPECT_EQ(lineForm(rec), expected) << c.stored;
         // The reader keeps digits normalised ("007" as 7), so the record may
         // be in line form when its line was not.
@@ -157,12 +128,9 @@ TEST(DataFileKeep, LinesRewrittenByTheReaderOutliveTheRead)
 {
     // A tab that widens to one blank, or a soft break and a tab together,
     // leave the line as long as it was; the record must still own its text.
-    const std::string canonical = canonicalLine(1);
-    const auto [at, len] = valueAt(canonical, 2); // the name, quotes included
     for (const std::string& name : {std::string("AB"), std::string("ABC"), std::string("A")}) {
         for (const char* tail : {"\tZ", "\x8d\n\tZ"}) {
-            std::string line = canonical;
-            line.replace(at, len, "'" + name + tail + "'");
+            const std::string line = withValue(canonicalLine(1), 2, "'" + name + tail + "'");
             ParsedLine expected;
             std::string reason;
             ASSERT_TRUE(parseDataLine(line, expected, reason)) << reason;
@@ -197,7 +165,7 @@ TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
     ASSERT_GT(bytes.size(), std::size_t(2) << 20);
 
     LoadResult r = parseDataFile(bytes);
-    EXPECT_EQ(codes(r), wantCodes);
+    EXPECT_EQ(codesOf(r), wantCodes);
     ASSERT_EQ(r.unreadable.size(), wantBad.size());
     for (std::size_t i = 0; i < wantBad.size(); ++i) {
         EXPECT_EQ(r.unreadable[i].lineNumber, wantBad[i]);

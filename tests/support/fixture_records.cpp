@@ -117,14 +117,24 @@ std::string withValue(const std::string& line, int pos, const std::string& raw)
 
 Record recordOf(const std::string& line) { return parseDataFile(line).records.at(0).record; }
 
-std::string dataFile(std::initializer_list<std::string> lines)
+std::string employeeLine(int code, const std::string& name, const std::string& admission)
+{
+    return withValue(withValue(canonicalLine(code), 2, "'" + name + "'"), 3, "'" + admission + "'");
+}
+
+std::string dataFile(const std::vector<std::string>& lines)
 {
     std::string out;
-    for (const std::string& l : lines) {
-        if (!out.empty() || &l != lines.begin())
-            out += "\r\n";
-        out += l;
-    }
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        out += (i ? "\r\n" : "") + lines[i];
+    return out;
+}
+
+std::vector<std::string> codesOf(const LoadResult& loaded)
+{
+    std::vector<std::string> out;
+    for (const ParsedLine& p : loaded.records)
+        out.emplace_back(p.record.raw(1));
     return out;
 }
 

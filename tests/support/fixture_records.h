@@ -22,7 +22,11 @@ std::string withValue(const std::string& line, int pos, const std::string& raw);
 Record recordOf(const std::string& line);
 // The codes (value 1) of a register's records, in its order.
 std::vector<std::string> codesOf(const Register& reg);
+std::vector<std::string> codesOf(const LoadResult& loaded);
+// canonicalLine(code) with its name and admission (yyyy-mm-dd) replaced.
+std::string employeeLine(int code, const std::string& name, const std::string& admission);
 // Joins lines with CR LF and no CR LF after the last.
-std::string dataFile(std::initializer_list<std::string> lines);
+std::string dataFile(const std::vector<std::string>& lines);
+inline std::string dataFile(std::initializer_list<std::string> lines) { return dataFile(std::vector(lines)); }
 
 } // namespace qev::test

@@ -13,6 +13,7 @@
 
 #include "startup_fixture.h"
 #include "ui/main_window.h"
+#include "ui/record_form.h"
 
 using namespace qev;
 using namespace qev::test;
@@ -20,14 +21,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-kit::Window& mainWindow()
-{
-    return kit::window(u"Form_Main"_s);
-}
-
 QWidget* control(const QString& name)
 {
-    return mainWindow().widget(name);
+    return ui::mainWindow().widget(name);
 }
 
 QTableView* grid()
@@ -40,9 +36,9 @@ protected:
     void SetUp() override
     {
         StartupTest::SetUp();
-        folder.write("QEVCLI.dat", employeeLine(1, "CARLA MENDES", "2000-03-15") + "\r\n"
-                                       + employeeLine(2, "ANDRE SOUZA", "2001-07-02") + "\r\n"
-                                       + employeeLine(3, "BRUNO LIMA", "1998-11-30"));
+        folder.write("QEVCLI.dat", dataFile({employeeLine(1, "CARLA MENDES", "2000-03-15"),
+                                             employeeLine(2, "ANDRE SOUZA", "2001-07-02"),
+                                             employeeLine(3, "BRUNO LIMA", "1998-11-30")}));
         folder.write("QEVCLI.ini", "[GERAL]\r\nNOMECLIENTE=PADARIA BOA VISTA LTDA\r\n");
     }
 };
@@ -52,7 +48,7 @@ protected:
 TEST_F(MainWindowTest, TextsPlacesAndPictures)
 {
     ASSERT_TRUE(start(program(), false));
-    kit::Window& w = mainWindow();
+    kit::Window& w = ui::mainWindow();
     EXPECT_FALSE(w.isVisible()); // until the splash ends
     EXPECT_EQ(w.windowTitle(), u"QEV - Cadastro de Empregados Morvanel - Módulo Cliente - Versao 3.01"_s);
     EXPECT_EQ(w.size(), QSize(967, 650));
@@ -170,7 +166,7 @@ TEST_F(MainWindowTest, TextsPlacesAndPictures)
 TEST_F(MainWindowTest, ControlsStartTheirCommands)
 {
     ASSERT_TRUE(start(program()));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::mainWindow()));
     ui::Commands& c = ui::app().commands;
     int settings = 0, filter = 0, order = 0;
     QList<int> reports;
@@ -182,7 +178,7 @@ TEST_F(MainWindowTest, ControlsStartTheirCommands)
     // USU lets the click through to Envolve.
     QWidget* usu = control(u"USU"_s);
     // Through the window system, which finds the control under the mouse.
-    QTest::mouseClick(mainWindow().windowHandle(), Qt::LeftButton, {}, usu->geometry().center());
+    QTest::mouseClick(ui::mainWindow().windowHandle(), Qt::LeftButton, {}, usu->geometry().center());
     EXPECT_EQ(settings, 1);
     QTest::mouseClick(control(u"Filtrar"_s), Qt::LeftButton);
     EXPECT_EQ(filter, 1);
@@ -205,15 +201,15 @@ TEST_F(MainWindowTest, PaintWhileTheMouseIsHeldKeepsTheClick)
     // A lit or pressed button repaints the window under it; handing the
     // focus to the grid then would drop the button's press and its click.
     ASSERT_TRUE(start(program()));
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::mainWindow()));
     int filter = 0;
     ui::app().commands.filter = [&] { ++filter; };
     QWidget* button = control(u"Filtrar"_s);
-    const QPoint at = button->mapTo(&mainWindow(), button->rect().center());
-    QTest::mousePress(mainWindow().windowHandle(), Qt::LeftButton, {}, at);
-    mainWindow().repaint();
+    const QPoint at = button->mapTo(&ui::mainWindow(), button->rect().center());
+    QTest::mousePress(ui::mainWindow().windowHandle(), Qt::LeftButton, {}, at);
+    ui::mainWindow().repaint();
     QTest::qWait(20); // lets the paint's hand-over of the focus run
-    QTest::mouseRelease(mainWindow().windowHandle(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(ui::mainWindow().windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(filter, 1);
     EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); })) << "the next paint gives the grid the focus";
 }
@@ -225,21 +221,21 @@ TEST_F(MainWindowTest, RowChangeShowsTheRecordOnce)
     ui::app().commands.showRecord = [&] { ++shown; };
     ui::setGridRowQuietly(3);
     EXPECT_EQ(shown, 0);
-    EXPECT_EQ(mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 3);
-    mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2);
+    EXPECT_EQ(ui::mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 3);
+    ui::mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2);
     EXPECT_EQ(shown, 1);
-    mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2); // already current
+    ui::mainWindow().set(u"Grid_1"_s, kit::Prop::CurrentRow, 2); // already current
     EXPECT_EQ(shown, 1);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&ui::mainWindow()));
     QTest::keyClick(grid(), Qt::Key_Up);
     EXPECT_EQ(shown, 2);
-    EXPECT_EQ(mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 1);
+    EXPECT_EQ(ui::mainWindow().get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 1);
 }
 
 TEST_F(MainWindowTest, FocusGoesToTheGridAndF10ActsOnlyWhileActive)
 {
     ASSERT_TRUE(start(program()));
-    kit::Window& w = mainWindow();
+    kit::Window& w = ui::mainWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }));
 

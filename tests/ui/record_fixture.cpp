@@ -9,19 +9,14 @@ namespace qev::test {
 
 std::string employee(int seed, const std::string& code, const std::string& name, const std::string& admission)
 {
-    std::string line = withValue(canonicalLine(seed), 1, "'" + code + "'");
-    line = withValue(line, 2, "'" + name + "'");
-    line = withValue(line, 3, "'" + admission + "'");
+    std::string line = withValue(employeeLine(seed, name, admission), 1, "'" + code + "'");
     line = withValue(line, 25, "'12345678909'");
     return withValue(line, 62, "'12345678919'");
 }
 
 void RecordFormTest::start(const std::vector<std::string>& lines, const std::string& iniText)
 {
-    std::string bytes;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        bytes += (i ? "\r\n" : "") + lines[i];
-    folder_.write("QEVCLI.dat", bytes);
+    folder_.write("QEVCLI.dat", test::dataFile(lines));
     if (!iniText.empty())
         folder_.write("QEVCLI.ini", iniText);
     ui::resetApp();

@@ -19,15 +19,6 @@
 
 namespace qev::test {
 
-// A canonical employee line with its name and admission (yyyy-mm-dd) replaced.
-inline std::string employeeLine(int code, const std::string& name, const std::string& admission)
-{
-    std::string line = canonicalLine(code);
-    const std::size_t a = line.find(",'") + 1;
-    const std::size_t c = line.find("',", line.find("',", a + 1) + 1) + 1;
-    return line.substr(0, a) + "'" + name + "','" + admission + "'" + line.substr(c);
-}
-
 class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override

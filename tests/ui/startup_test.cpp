@@ -69,12 +69,8 @@ TEST_F(StartupTest, MainWindowShowsTheFolder)
         TearDown();
         SetUp();
         TempFolder dir;
-        if (!c.lines.empty()) {
-            std::string file;
-            for (const std::string& l : c.lines)
-                file += (file.empty() ? "" : "\r\n") + l;
-            dir.write("QEVCLI.dat", file);
-        }
+        if (!c.lines.empty())
+            dir.write("QEVCLI.dat", dataFile(c.lines));
         if (c.ini)
             dir.write("QEVCLI.ini", *c.ini);
         ASSERT_TRUE(start(dir.file("qevcli")));
