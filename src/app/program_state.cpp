@@ -16,13 +16,10 @@ std::string programFolderOf(const std::string& programPath)
 
 std::string filterCaption(const std::string& filter)
 {
-    if (filter.size() < 6 || filter[4] < '0' || filter[4] > '9' || filter[5] < '0' || filter[5] > '9')
+    const std::string month = sanitizeFilter(filter);
+    if (month.empty())
         return "Nenhum";
-    int month = (filter[4] - '0') * 10 + (filter[5] - '0');
-    const auto& months = codeTables().MAT_ESCPER;
-    if (month < 1 || month > int(months.size()))
-        return "Nenhum";
-    return months[std::size_t(month - 1)] + "/" + filter.substr(0, 4);
+    return codeTables().MAT_ESCPER.at(std::size_t(leadingNumber(month.substr(4)) - 1)) + "/" + month.substr(0, 4);
 }
 
 void prepareProgramState(ProgramState& st, const std::string& programFolder, MessageSink& sink)

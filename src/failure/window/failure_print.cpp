@@ -5,9 +5,8 @@
 #include "kit/message_box.h"
 #include "kit/seams.h"
 #include "register/cp1252.h"
+#include "register/safe_file.h"
 
-#include <QDir>
-#include <QFile>
 #include <QPrinter>
 #include <QTextDocument>
 
@@ -15,15 +14,14 @@ namespace qev {
 
 namespace {
 
+// In the current folder, where the handler writes it; only a regular file.
 bool readLatestLog(QString& html)
 {
-    QFile file(QDir::current().absoluteFilePath(QString::fromLatin1(kLatestLogName)));
-    if (!file.open(QIODevice::ReadOnly))
+    std::string bytes;
+    int error = 0;
+    if (!readWholeFile(kLatestLogName, bytes, error))
         return false;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    html = toQString(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    html = toQString(bytes);
     return true;
 }
 
