@@ -25,13 +25,13 @@ const QString kTab = QStringLiteral("Tab1");
 const QString kGrid = QStringLiteral("Grid_1");
 const QString kCode = QStringLiteral("T_codi");
 
-QStringList itemsOf(const QString& table)
+// The items of a list or radio group: the code table its record position names.
+QStringList itemsOfInput(const QString& control)
 {
-    QStringList out;
-    if (const CodeItems* items = codeTableByName(table.toStdString()))
-        for (const std::string& item : *items)
-            out << toQString(item);
-    return out;
+    const FieldDescriptor* field = recordFieldByControl(control.toStdString());
+    if (!field || field->table.empty())
+        throw kit::KitError(QStringLiteral("%1 has no code table").arg(control));
+    return itemsOf(QString::fromStdString(field->table));
 }
 
 kit::Look lookOf(const InputSpec& s)
@@ -77,13 +77,13 @@ void createInput(kit::Window& w, const InputSpec& s)
         w.moneyBox(s.name, at, look);
         break;
     case InputKind::List:
-        w.comboBox(s.name, at, itemsOf(s.table), look);
+        w.comboBox(s.name, at, itemsOfInput(s.name), look);
         w.set(s.name, kit::Prop::CurrentRow, s.initial);
         break;
     case InputKind::Radio: {
         kit::Look radio = look;
         radio.fore = kit::Rgb{0, 0, 128};
-        w.radioGroup(s.name, at, itemsOf(s.table), 30, true, radio);
+        w.radioGroup(s.name, at, itemsOfInput(s.name), 30, true, radio);
         readableWhenDisabled(w.widget(s.name), QColor(50, 50, 110));
         return;
     }
@@ -153,6 +153,15 @@ void showNewValues(const std::string& code)
 }
 
 } // namespace
+
+QStringList itemsOf(const QString& table)
+{
+    QStringList out;
+    if (const CodeItems* items = codeTableByName(table.toStdString()))
+        for (const std::string& item : *items)
+            out << toQString(item);
+    return out;
+}
 
 kit::Window& mainWindow()
 {

@@ -14,6 +14,9 @@ namespace qev::ui {
 
 kit::Window& mainWindow();
 
+// The items of a code table, for a list.
+QStringList itemsOf(const QString& table);
+
 // Places the inputs (and page 5's document labels) on Tab1 of an existing
 // Form_Main, over the page pictures the window already holds.
 void defineRecordForm();

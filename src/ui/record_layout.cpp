@@ -35,12 +35,10 @@ InputSpec numeric(const QString& name, int page, int col, int row, int maxLength
     return s;
 }
 
-InputSpec list(const QString& name, int page, int col, int row, int width, const char* table, int dropped, int initial,
-               const char* caption)
+InputSpec list(const QString& name, int page, int col, int row, int width, int dropped, int initial, const char* caption)
 {
     InputSpec s = text(name, page, col, row, width, 0, caption);
     s.kind = K::List;
-    s.table = QString::fromLatin1(table);
     s.height = dropped;
     s.initial = initial;
     return s;
@@ -57,16 +55,16 @@ std::vector<InputSpec> build()
         v.push_back(codi);
     }
     v.push_back(ofKind(K::Date, "t_admi", 1, 170, 54, 100, "Data de Admissão"));
-    v.push_back(list("t_sexo", 1, 433, 54, 100, "MATSEXO", 100, 1, "Sexo"));
-    v.push_back(list("t_rcor", 1, 170, 78, 100, "MATRCOR", 200, 1, "Raça/côr"));
-    v.push_back(list("t_eciv", 1, 433, 78, 100, "MATECIV", 200, 1, "Estado Civil"));
-    v.push_back(list("t_naci", 1, 170, 102, 100, "MATNACI", 200, 1, "Nacionalidade"));
+    v.push_back(list("t_sexo", 1, 433, 54, 100, 100, 1, "Sexo"));
+    v.push_back(list("t_rcor", 1, 170, 78, 100, 200, 1, "Raça/côr"));
+    v.push_back(list("t_eciv", 1, 433, 78, 100, 200, 1, "Estado Civil"));
+    v.push_back(list("t_naci", 1, 170, 102, 100, 200, 1, "Nacionalidade"));
     v.push_back(numeric("t_anoc", 1, 433, 102, 4, 0, "Ano Chegada"));
     v.push_back(ofKind(K::Date, "t_dtna", 1, 170, 126, 100, "Nascimento"));
-    v.push_back(list("t_cidu", 1, 433, 126, 100, "UFESTADOS", 200, 9, "UF-Nascimento"));
+    v.push_back(list("t_cidu", 1, 433, 126, 100, 200, 9, "UF-Nascimento"));
     v.push_back(text("t_cidn", 1, 170, 150, 363, 30, "Cidade-Nascimento"));
-    v.push_back(list("t_grin", 1, 170, 174, 363, "MATGRIN", 100, 2, "Grau de instrução"));
-    v.push_back(list("t_peri", 1, 170, 198, 100, "MATDEFI", 100, 2, "Deficiente Fisico"));
+    v.push_back(list("t_grin", 1, 170, 174, 363, 100, 2, "Grau de instrução"));
+    v.push_back(list("t_peri", 1, 170, 198, 100, 100, 2, "Deficiente Fisico"));
     v.push_back(text("t_sang", 1, 433, 198, 100, 10, "Tipo sanguíneo"));
     v.push_back(text("t_nmae", 1, 170, 222, 363, 50, "Nome da Mâe"));
     v.push_back(text("t_npai", 1, 170, 246, 363, 50, "Nome do Pai"));
@@ -77,7 +75,7 @@ std::vector<InputSpec> build()
     v.push_back(text("t_eCpl", 1, 433, 318, 100, 255, "Complemento"));
     v.push_back(text("t_ebai", 1, 170, 342, 100, 255, "Bairro"));
     v.push_back(text("t_ecid", 1, 433, 342, 100, 255, "Cidade"));
-    v.push_back(list("t_eest", 1, 170, 366, 100, "UFESTADOS", 180, 1, "UF"));
+    v.push_back(list("t_eest", 1, 170, 366, 100, 180, 1, "UF"));
     v.push_back(text("t_etel", 1, 433, 366, 100, 15, "Telefone"));
     v.push_back(text("t_crax", 1, 170, 390, 100, 5, "Cracha"));
     v.push_back(text("t_loca", 1, 433, 390, 100, 30, "Lotação"));
@@ -92,7 +90,7 @@ std::vector<InputSpec> build()
     v.push_back(text("t_cpro", 2, 170, 62, 100, 15, "CTPS Número"));
     v.push_back(text("t_seri", 2, 433, 62, 100, 15, "CTPS Série"));
     v.push_back(text("t_cprg", 2, 170, 86, 100, 15, "CTPS Orgão Emissor"));
-    v.push_back(list("t_cpri", 2, 433, 86, 100, "UFESTADOSP", 200, 10, "UF Emissora"));
+    v.push_back(list("t_cpri", 2, 433, 86, 100, 200, 10, "UF Emissora"));
     v.push_back(ofKind(K::Date, "t_dpro", 2, 170, 110, 100, "CTPS Emissão"));
     v.push_back(text("t_cnha", 2, 170, 141, 100, 15, "CNH-Número"));
     v.push_back(text("t_cnhc", 2, 433, 141, 100, 10, "CNH-Catogoria"));
@@ -103,7 +101,7 @@ std::vector<InputSpec> build()
     v.push_back(text("t_nide", 2, 170, 227, 100, 20, "Identidade-Número"));
     v.push_back(ofKind(K::Date, "t_idex", 2, 433, 227, 100, "Identidade-Data"));
     v.push_back(text("t_oexp", 2, 170, 251, 100, 15, "Identidade-Emissor"));
-    v.push_back(list("t_este", 2, 433, 251, 100, "UFESTADOSP", 200, 10, "UF Emissora"));
+    v.push_back(list("t_este", 2, 433, 251, 100, 200, 10, "UF Emissora"));
     v.push_back(ofKind(K::Digit, "t_npis", 2, 170, 282, 100, "PIS/NIT-Número"));
     v.push_back(ofKind(K::Date, "t_pisc", 2, 433, 282, 100, "PIS/NIT-Data"));
     v.push_back(text("t_pisb", 2, 170, 306, 100, 3, "PIS/NIT-Banco"));
@@ -120,23 +118,23 @@ std::vector<InputSpec> build()
     v.push_back(ofKind(K::Date, "t_crxd", 2, 170, 416, 100, "Reg.Profissional-Data"));
 
     // Page 3, DADOS FUNCIONAIS
-    v.push_back(list("t_cres", 3, 170, 31, 363, "MATCRES", 200, 1, "Categoria"));
-    v.push_back(list("t_cmov", 3, 170, 55, 363, "MATCMOV", 200, 2, "Movimento de entrada"));
+    v.push_back(list("t_cres", 3, 170, 31, 363, 200, 1, "Categoria"));
+    v.push_back(list("t_cmov", 3, 170, 55, 363, 200, 2, "Movimento de entrada"));
     v.push_back(text("t_funs", 3, 170, 79, 100, 15, "Função"));
     v.push_back(ofKind(K::Money, "t_sala", 3, 433, 79, 100, "Salário"));
     v.push_back(numeric("t_dexp", 3, 170, 103, 3, 0, "Dias de Experiência"));
-    v.push_back(list("t_tipo", 3, 433, 103, 100, "MATTIPO", 120, 1, "Tipo de Contrato"));
-    v.push_back(list("t_vinc", 3, 170, 127, 363, "MATVINC", 200, 1, "Vínculo Empregatício"));
+    v.push_back(list("t_tipo", 3, 433, 103, 100, 120, 1, "Tipo de Contrato"));
+    v.push_back(list("t_vinc", 3, 170, 127, 363, 200, 1, "Vínculo Empregatício"));
     v.push_back(text("t_dpto", 3, 170, 151, 363, 15, "Departamento"));
     v.push_back(text("t_msin", 3, 170, 175, 363, 15, "Sindicato"));
     v.push_back(numeric("t_hsem", 3, 170, 199, 3, 44, "Horas por Semana"));
     v.push_back(text("t_hini", 3, 433, 199, 100, 30, "Horário de Trabalho"));
     v.push_back(numeric("t_ival", 3, 170, 230, 3, 0, "Adiantamento Salário %"));
     v.push_back(numeric("t_idec", 3, 433, 230, 3, 0, "Adiantamento 13º Sal.%"));
-    v.push_back(list("t_tali", 3, 170, 261, 100, "MATSIMNAO", 100, 1, "Ticket Aliment-Utiliza"));
+    v.push_back(list("t_tali", 3, 170, 261, 100, 100, 1, "Ticket Aliment-Utiliza"));
     v.push_back(ofKind(K::Money, "t_hfim", 3, 433, 261, 100, "Ticket Aliment-Val.Base"));
-    v.push_back(list("t_insa", 3, 170, 292, 100, "MATSIMNAO", 100, 1, "Vale Transp-Utiliza"));
-    v.push_back(list("t_adno", 3, 433, 292, 100, "MATTIPOVT", 100, 2, "Vale Transp-Tipo"));
+    v.push_back(list("t_insa", 3, 170, 292, 100, 100, 1, "Vale Transp-Utiliza"));
+    v.push_back(list("t_adno", 3, 433, 292, 100, 100, 2, "Vale Transp-Tipo"));
     v.push_back(numeric("t_csin", 3, 170, 316, 3, 0, "Vale Transp-Quant.diária"));
     v.push_back(text("t_bdep", 3, 170, 347, 100, 3, "Conta Salário-Banco"));
     v.push_back(text("t_bdea", 3, 433, 347, 100, 15, "Conta Salário-Agencia"));
@@ -156,13 +154,13 @@ std::vector<InputSpec> build()
         };
         dep(text(dp + "nome", 4, 14, a, 233, 40, "Nome"));
         dep(ofKind(K::Date, dp + "dtna", 4, 250, a, 83, "Data Nascimento"));
-        dep(list(dp + "grau", 4, 336, a, 190, "MATTPDEPE", 100, 1, "Grau de Parrentêsco"));
+        dep(list(dp + "grau", 4, 336, a, 190, 100, 1, "Grau de Parrentêsco"));
         dep(text(dp + "cidn", 4, 14, b, 169, 50, "Cidade de Nascimento"));
         dep(text(dp + "cart", 4, 186, b, 123, 50, "Cartório de Registro"));
         dep(text(dp + "regi", 4, 312, b, 42, 20, "Nº Livro"));
         dep(text(dp + "folh", 4, 357, b, 45, 10, "Nº Folha"));
-        dep(list(dp + "pirf", 4, 405, b, 55, "MATSIMNAO", 100, 1, "Para IRRF"));
-        dep(list(dp + "salf", 4, 463, b, 63, "MATSIMNAO", 100, 1, "Para S.Fam"));
+        dep(list(dp + "pirf", 4, 405, b, 55, 100, 1, "Para IRRF"));
+        dep(list(dp + "salf", 4, 463, b, 63, 100, 1, "Para S.Fam"));
     }
 
     // Page 5, DOCUMENTOS ANEXADOS: one radio group per document row
@@ -175,7 +173,6 @@ std::vector<InputSpec> build()
         s.row = documentGroupRow(i);
         s.width = 130;
         s.height = 24;
-        s.table = QStringLiteral("MATSIMNAO");
         s.fontName.clear();
         s.fontSize = 0;
         v.push_back(s);

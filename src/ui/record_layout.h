@@ -17,7 +17,6 @@ struct InputSpec {
     int col = 0, row = 0, width = 100;
     int height = 23;    // boxes: their height; lists: the dropped-down part
     int maxLength = 0;  // text and numeric boxes (0: 255)
-    QString table;      // lists and radio groups
     int initial = 0;    // lists: item position chosen at creation (0 none); numeric boxes: number
     QString initialText;
     QString fontName = QStringLiteral("Arial");

@@ -86,12 +86,9 @@ void defineFilterDialog()
     label.font = {QStringLiteral("Arial"), 10};
     label.back = kFilterBack;
     w->label(QStringLiteral("t_fil"), {20, 20, 165, 24}, QStringLiteral("Filtrar adimitidos no periodo : "), label);
-    QStringList months;
-    for (const std::string& m : codeTables().MAT_ESCPER)
-        months << toQString(m);
     kit::Look list;
     list.font = {QStringLiteral("Arial"), 10};
-    w->comboBox(QStringLiteral("t_mes"), {187, 20, 108, 300}, months, list);
+    w->comboBox(QStringLiteral("t_mes"), {187, 20, 108, 300}, itemsOf(QStringLiteral("MAT_ESCPER")), list);
     w->set(QStringLiteral("t_mes"), kit::Prop::CurrentRow, month);
     kit::Look bar = label;
     bar.font.size = 14;

@@ -70,7 +70,6 @@ void sheet(QPainter& p, const QRectF& r)
         const qreal right = r.right() - r.width() * (n == 0 ? 0.36 : (int(n) % 3 == 2 ? 0.34 : 0.16));
         p.drawLine(QPointF(left, y), QPointF(right, y));
     }
-    p.setPen(QPen(QColor(150, 170, 200), 2.2, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(left, r.top() + 9), QPointF(r.right() - fold - 6, r.top() + 9));
 }
 
