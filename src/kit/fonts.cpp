@@ -10,6 +10,10 @@ QStringList familiesFor(const QString& name)
     const QString n = name.trimmed().toLower();
     if (n == u"arial" || n == u"ms sans serif" || n == u"microsoft sans serif")
         return {QStringLiteral("Arial"), QStringLiteral("Liberation Sans")};
+    // Tahoma where it is installed; else the narrower Arial twin, so a text
+    // laid out for Tahoma still fits its width.
+    if (n == u"tahoma")
+        return {QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")};
     if (n == u"courier new")
         return {QStringLiteral("Courier New"), QStringLiteral("Liberation Mono")};
     if (n == u"times new roman")

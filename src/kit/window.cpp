@@ -49,8 +49,9 @@ Window::Window(const QString& name, const WindowDef& def) : QWidget(nullptr), fo
     if (!def.captionBar) {
         flags |= Qt::FramelessWindowHint;
     } else {
-        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-               | Qt::WindowCloseButtonHint;
+        flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+        if (def.systemMenu)
+            flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
         if (def.minimizeBox)
             flags |= Qt::WindowMinimizeButtonHint;
         if (def.maximizeBox)

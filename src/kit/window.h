@@ -53,6 +53,7 @@ struct WindowDef {
     std::optional<Rgb> background;
     Font font;               // default font of the window's controls
     bool captionBar = true;  // false: a frameless dialog drawing its own frame
+    bool systemMenu = true;  // false: a caption bar without system menu, hence no close box
     bool minimizeBox = true;
     bool maximizeBox = true;
     bool resizable = true;

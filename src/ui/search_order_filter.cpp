@@ -78,9 +78,8 @@ void defineFilterDialog()
     def.minimizeBox = false;
     def.maximizeBox = false;
     def.resizable = false;
+    def.systemMenu = false;
     kit::Window* w = kit::defineWindow(kFilterDialog, def);
-    // A caption bar without system menu or close box.
-    w->setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     kit::Look label;
     label.font = {QStringLiteral("Arial"), 10};

@@ -42,15 +42,6 @@ void frame(kit::Window& w, const char* name, kit::Geom at)
     box->lower();
 }
 
-// Tahoma where it is installed; else the narrower Arial twin, so the
-// contact line fits its 635 pixels as it was laid out to.
-QFont tahoma(int points)
-{
-    QFont f = kit::makeFont({QStringLiteral("Tahoma"), points});
-    f.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
-    return f;
-}
-
 // Keeps Edit_1 within its limit whatever way the text came in.
 void limitText(QPlainTextEdit* edit)
 {
@@ -93,11 +84,8 @@ void ErrorShowWindow::define()
     def.minimizeBox = false;
     def.maximizeBox = false;
     def.resizable = false;
+    def.systemMenu = false;
     kit::Window* w = kit::defineWindow(QString::fromLatin1(kErrorShowName), def);
-    // A title bar but no system menu, hence no close box.
-    w->setWindowFlags((w->windowFlags() & ~(Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint))
-                      | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    w->setFont(tahoma(8));
 
     frame(*w, "Frame_1", {5, 5, 702, 55});
     frame(*w, "Frame_2", {5, 60, 351, 203});
@@ -113,11 +101,13 @@ void ErrorShowWindow::define()
     title.fore = kit::Rgb{255, 0, 0};
     w->label(QStringLiteral("L_s1"), {65, 11, 635, 15},
              QStringLiteral("O programa detectou falha de execução e será encerrado"), title);
-    w->label(QStringLiteral("L_s2"), {65, 28, 635, 11}, contactLine())->setFont(tahoma(7));
+    kit::Look small;
+    small.font = {QStringLiteral("Tahoma"), 7};
+    w->label(QStringLiteral("L_s2"), {65, 28, 635, 11}, contactLine(), small);
     w->label(QStringLiteral("L_s3"), {65, 41, 635, 11},
              QStringLiteral("Preencha informações complementares com dados da operação realizada na hora da "
-                            "paralização. "))
-        ->setFont(tahoma(7));
+                            "paralização. "),
+             small);
 
     kit::Look heading;
     heading.fore = kNavy;
