@@ -573,15 +573,13 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
     const auto type = event->type();
     if (type != QEvent::FocusIn && type != QEvent::FocusOut && type != QEvent::MouseButtonRelease)
         return QWidget::eventFilter(watched, event);
-    QString key;
-    for (auto it = controls_.cbegin(); it != controls_.cend(); ++it)
-        if (it->widget == watched) {
-            key = it.key();
-            break;
-        }
-    if (key.isEmpty())
+    auto it = controls_.cbegin();
+    while (it != controls_.cend() && it->widget != watched)
+        ++it;
+    if (it == controls_.cend())
         return QWidget::eventFilter(watched, event);
-    const Kind k = controls_.value(key).kind;
+    const QString key = it.key();
+    const Kind k = it->kind;
     if (type == QEvent::MouseButtonRelease) {
         auto* me = static_cast<QMouseEvent*>(event);
         auto* w = static_cast<QWidget*>(watched);
