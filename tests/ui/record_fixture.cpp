@@ -56,6 +56,14 @@ void RecordFormTest::press(Qt::Key key, Qt::KeyboardModifiers mods)
     QTest::keyClick(target, key, mods);
 }
 
+void RecordFormTest::addEmployee(const QString& name, const QString& admissionDigits)
+{
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), name);
+    type(QStringLiteral("t_admi"), admissionDigits);
+    press(Qt::Key_F7);
+}
+
 void RecordFormTest::type(const QString& name, const QString& text)
 {
     ui::focusInput(name);

@@ -50,6 +50,8 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier);
     // Focus into the input (on its page) and type.
     void type(const QString& name, const QString& text);
+    // F2, the name and the admission (ddmmyyyy) typed in, F7.
+    void addEmployee(const QString& name, const QString& admissionDigits);
     // Empties an input and types.
     void retype(const QString& name, const QString& text);
     void selectRow(int row);

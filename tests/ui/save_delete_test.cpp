@@ -138,10 +138,7 @@ TEST_F(RecordFormTest, DeleteFindsTheWholeCodeAndEndsOnThePlaceholder)
 TEST_F(RecordFormTest, NewEmployeeWithARegisteredName)
 {
     start({employee(1, "1", "EMPREGADO DUP", "2020-01-02")});
-    press(Qt::Key_F2);
-    type(QStringLiteral("T_nome"), QStringLiteral("  empregado dup "));
-    type(QStringLiteral("t_admi"), QStringLiteral("02012020"));
-    press(Qt::Key_F7);
+    addEmployee(QStringLiteral("  empregado dup "), QStringLiteral("02012020"));
     EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Esse nome com essa admissao ja consta no cadastro.")});
     EXPECT_EQ(ui::app().state.LNOVO, 1);
     EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("T_nome")));
@@ -279,10 +276,7 @@ TEST_F(RecordFormTest, ReadOnlyDataFileKeepsItsBytes)
     const QString count = form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString();
 
     // New: stays in edit mode, the grid and the count unchanged.
-    press(Qt::Key_F2);
-    type(QStringLiteral("T_nome"), QStringLiteral("DORA"));
-    type(QStringLiteral("t_admi"), QStringLiteral("01012021"));
-    press(Qt::Key_F7);
+    addEmployee(QStringLiteral("DORA"), QStringLiteral("01012021"));
     EXPECT_EQ(boxTexts(), std::vector<QString>{failed});
     EXPECT_EQ(ui::app().state.LNOVO, 1);
     EXPECT_EQ(ui::app().GRID_1->rows().size(), 3u);
@@ -330,10 +324,7 @@ TEST_F(RecordFormTest, NewEmployeeSavedAgainAfterAFailedWriteGetsItsOwnCode)
     start({kAna, kCarlos});
     const std::string file = folder().file("QEVCLI.dat");
     ASSERT_EQ(::chmod(file.c_str(), 0444), 0);
-    press(Qt::Key_F2);
-    type(QStringLiteral("T_nome"), QStringLiteral("DORA"));
-    type(QStringLiteral("t_admi"), QStringLiteral("01012021"));
-    press(Qt::Key_F7);
+    addEmployee(QStringLiteral("DORA"), QStringLiteral("01012021"));
     ASSERT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Erro na criacao do arquivo Temporario")});
     ASSERT_EQ(ui::app().state.LNOVO, 1);
 

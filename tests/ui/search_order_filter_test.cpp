@@ -156,10 +156,7 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
     // rows stay as they were. (The window system gives the activation back.)
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
-    press(Qt::Key_F2);
-    type(QStringLiteral("T_nome"), QStringLiteral("WALTER"));
-    type(QStringLiteral("t_admi"), QStringLiteral("01042000"));
-    press(Qt::Key_F7);
+    addEmployee(QStringLiteral("WALTER"), QStringLiteral("01042000"));
     EXPECT_EQ(boxTexts(),
               std::vector<QString>{QString::fromUtf8("A adição não irá para a grade por não pertencer ao filtro atual")});
     EXPECT_EQ(ui::app().state.LNOVO, 0);
