@@ -41,13 +41,16 @@ std::uint64_t SystemEnvironment::freeBytes() const
     return static_cast<std::uint64_t>(st.f_bavail) * st.f_frsize;
 }
 
-std::string SystemEnvironment::programFolder() const
+std::string runningProgramPath()
 {
     char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
-        return {};
-    std::string path(buf, static_cast<std::size_t>(n));
+    const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, static_cast<std::size_t>(n)) : std::string();
+}
+
+std::string SystemEnvironment::programFolder() const
+{
+    std::string path = runningProgramPath();
     std::size_t slash = path.rfind('/');
     path.erase(slash == std::string::npos ? 0 : slash);
     return path;

@@ -35,4 +35,7 @@ public:
     std::string programFolder() const override;
 };
 
+// The running program file as the system names it; "" when unknown.
+std::string runningProgramPath();
+
 } // namespace qev
