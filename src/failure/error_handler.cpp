@@ -1,6 +1,6 @@
 #include "failure/error_handler.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 #include "failure/html_log.h"
 #include "register/cp1252.h"
 #include "register/text.h"

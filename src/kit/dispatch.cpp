@@ -1,7 +1,7 @@
 // Dispatch wrapper, interim error handler, re-entrancy guards, message pump.
 #include "kit/dispatch.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 #include <QCoreApplication>
 #include <QSet>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "ui/check_digit_handlers.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 // The main window Form_Main.
 #include "ui/main_window.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QGuiApplication>
 #include <QIcon>

@@ -1,6 +1,6 @@
 #include "ui/modes.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include "kit/kit.h"
 #include "kit/message_box.h"

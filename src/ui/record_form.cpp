@@ -1,6 +1,6 @@
 #include "ui/record_form.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QComboBox>
 #include <QTabWidget>

@@ -1,6 +1,6 @@
 #include "ui/save_delete.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <algorithm>
 

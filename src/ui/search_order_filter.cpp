@@ -1,6 +1,6 @@
 #include "ui/search_order_filter.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QDate>
 #include <QSpinBox>

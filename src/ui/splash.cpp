@@ -1,7 +1,7 @@
 // The splash window.
 #include "ui/splash.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QPixmap>
 

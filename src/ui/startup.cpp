@@ -1,7 +1,7 @@
 // Start-up and shutdown of the program.
 #include "ui/startup.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <QApplication>
 #include <QCoreApplication>

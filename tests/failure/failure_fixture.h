@@ -1,7 +1,7 @@
 #pragma once
 // Shared pieces of the failure tests: a fixed machine, a box recorder and a
 // fresh current folder per test.
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 #include "failure/environment.h"
 #include "failure/error_handler.h"
 #include "register/message_sink.h"

@@ -1,7 +1,7 @@
 // Installing failure reporting for the whole program.
 #include "failure/window/failure_reporting.h"
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include "failure/window/error_show.h"
 #include "kit/dispatch.h"

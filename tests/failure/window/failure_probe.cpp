@@ -2,7 +2,7 @@
 // saw; the logs land in the current folder. Boxes are scripted.
 #include "failure/window/error_show.h"
 #include "failure/window/failure_reporting.h"
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 #include "kit/dispatch.h"
 #include "kit/kit.h"
 #include "kit/message_box.h"

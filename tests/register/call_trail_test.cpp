@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 using namespace qev;
 

@@ -1,4 +1,4 @@
-#include "failure/call_trail.h"
+#include "register/call_trail.h"
 
 #include <exception>
 #include <optional>
