@@ -1,17 +1,56 @@
 // Value rules of the kit's input kinds.
 #include "kit/inputs.h"
 
+#include "kit/message_box.h"
 #include "register/cp1252.h"
 #include "register/form_values.h"
 
+#include <QAction>
 #include <QButtonGroup>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QValidator>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 namespace qev::kit {
+
+namespace {
+
+constexpr QChar kApostrophe = u'\'';
+constexpr QChar kTypographicApostrophe = QChar(0x2019); // CP1252 0x92
+
+bool holdable(char32_t cp)
+{
+    unsigned char byte;
+    return unicodeToCp1252(cp, byte) && cp >= 0x20 && cp != 0x7F;
+}
+
+QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard)
+{
+    return QGuiApplication::clipboard()->text(mode);
+}
+
+} // namespace
+
+QAction* pasteAction(const QMenu* menu)
+{
+    // Qt names the entry "&Paste" with its shortcut after a tab, translated.
+    const QString caption = QLineEdit::tr("&Paste");
+    for (QAction* a : menu->actions())
+        if (a->text() == caption || a->text().startsWith(caption + u'\t'))
+            return a;
+    return nullptr;
+}
 
 // Validates what a text box would hold after an edit.
 class TextRule : public QValidator {
@@ -27,9 +66,9 @@ public:
         if (input.size() > box_->maxInput_ && input.size() > box_->lastLength_)
             return Invalid;
         for (char32_t cp : input.toUcs4()) {
-            unsigned char byte;
-            if (!unicodeToCp1252(cp, byte) || cp < 0x20 || cp == 0x7F)
+            if (!holdable(cp))
                 return Invalid;
+            // Typing and pasting bring it as ’; nothing else may.
             if (dataFileSafe_ && cp == U'\'')
                 return Invalid;
         }
@@ -44,8 +83,135 @@ private:
     bool dataFileSafe_;
 };
 
+QString characterName(char32_t cp)
+{
+    switch (cp) {
+    case 0x09:
+        return QStringLiteral("TAB");
+    case 0x0A:
+        return QStringLiteral("LF");
+    case 0x0D:
+        return QStringLiteral("CR");
+    case 0x20:
+        return QStringLiteral("SPACE");
+    default:
+        break;
+    }
+    const QString shown = QString::fromUcs4(&cp, 1);
+    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || shown.isEmpty() || !shown.at(0).isPrint())
+        return QStringLiteral("U+%1").arg(qulonglong(cp), 4, 16, QLatin1Char('0')).toUpper();
+    return shown;
+}
+
+TextBox::Admitted TextBox::admit(const QString& text) const
+{
+    Admitted out;
+    std::vector<char32_t> leftOut;
+    for (char32_t cp : text.toUcs4()) {
+        if (dataFileSafe_ && cp == U'\'')
+            cp = kTypographicApostrophe.unicode();
+        if (holdable(cp)) {
+            out.kept += QString::fromUcs4(&cp, 1);
+        } else if (std::find(leftOut.begin(), leftOut.end(), cp) == leftOut.end()) {
+            leftOut.push_back(cp);
+            out.leftOut += QString::fromUcs4(&cp, 1);
+        }
+    }
+    return out;
+}
+
+void TextBox::pasteText(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    const Admitted a = admit(text);
+    // As typing does: what passes the limit is cut off.
+    const qsizetype room = std::max<qsizetype>(0, maxInput_ - (this->text().size() - selectedText().size()));
+    const QString kept = a.kept.left(room);
+    if (!kept.isEmpty() || hasSelectedText())
+        insert(kept);
+    if (a.leftOut.isEmpty())
+        return;
+    QStringList names;
+    for (char32_t cp : a.leftOut.toUcs4())
+        names << characterName(cp);
+    infoBox(QStringLiteral("Os caracteres a seguir nao podem ser usados neste campo e foram deixados de fora: %1")
+                .arg(names.join(QStringLiteral(" "))));
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        pasteText(clipboardText());
+        event->accept();
+        return;
+    }
+    if (dataFileSafe_ && event->text().contains(kApostrophe)) {
+        QString mapped = event->text();
+        mapped.replace(kApostrophe, kTypographicApostrophe);
+        QKeyEvent typed(event->type(), event->key(), event->modifiers(), event->nativeScanCode(),
+                        event->nativeVirtualKey(), event->nativeModifiers(), mapped, event->isAutoRepeat(),
+                        event->count());
+        QLineEdit::keyPressEvent(&typed);
+        event->setAccepted(typed.isAccepted());
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::inputMethodEvent(QInputMethodEvent* event)
+{
+    // A compose or dead key may commit the apostrophe.
+    if (dataFileSafe_ && event->commitString().contains(kApostrophe)) {
+        QString mapped = event->commitString();
+        mapped.replace(kApostrophe, kTypographicApostrophe);
+        QInputMethodEvent composed(event->preeditString(), event->attributes());
+        composed.setCommitString(mapped, event->replacementStart(), event->replacementLength());
+        QLineEdit::inputMethodEvent(&composed);
+        event->setAccepted(composed.isAccepted());
+        return;
+    }
+    QLineEdit::inputMethodEvent(event);
+}
+
+void TextBox::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The X11 middle-button paste of the selection.
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
+        deselect();
+        pasteText(clipboardText(QClipboard::Selection));
+        event->accept();
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void TextBox::dropEvent(QDropEvent* event)
+{
+    if (event->source() == this || isReadOnly() || !event->mimeData()->hasText()) {
+        QLineEdit::dropEvent(event); // a move inside the box brings nothing new
+        return;
+    }
+    setCursorPosition(cursorPositionAt(event->position().toPoint()));
+    event->acceptProposedAction();
+    pasteText(event->mimeData()->text());
+    QDragLeaveEvent over; // hides the drop cursor
+    QLineEdit::dragLeaveEvent(&over);
+}
+
+void TextBox::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    if (QAction* paste = pasteAction(menu)) {
+        disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
+        connect(paste, &QAction::triggered, this, [this] { pasteText(clipboardText()); });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
 TextBox::TextBox(QWidget* parent, int maxLength, bool lowerCase, bool dataFileSafe)
-    : QLineEdit(parent), maxInput_(maxLength > 0 ? maxLength : 255)
+    : QLineEdit(parent), maxInput_(maxLength > 0 ? maxLength : 255), dataFileSafe_(dataFileSafe)
 {
     setValidator(new TextRule(this, lowerCase, dataFileSafe));
     connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { lastLength_ = int(t.size()); });
@@ -246,6 +412,53 @@ void MoneyBox::focusOutEvent(QFocusEvent* event)
         value_ = canonical;
     QLineEdit::focusOutEvent(event);
     showValue();
+}
+
+Spinner::Spinner(QWidget* parent, int minimum, int maximum) : QSpinBox(parent), low_(minimum), high_(maximum)
+{
+    int widest = 9;
+    while (widest < maximum && widest < 99999999)
+        widest = widest * 10 + 9;
+    setRange(std::min(0, minimum), widest);
+}
+
+std::optional<int> Spinner::shownValue() const
+{
+    bool ok = false;
+    const int v = cleanText().toInt(&ok);
+    return ok ? std::optional<int>(v) : std::nullopt;
+}
+
+void Spinner::stepBy(int steps)
+{
+    setValue(std::clamp(shownValue().value_or(low_) + steps, low_, high_));
+    selectAll();
+}
+
+QValidator::State Spinner::validate(QString& input, int& pos) const
+{
+    return input.trimmed().isEmpty() ? QValidator::Acceptable : QSpinBox::validate(input, pos);
+}
+
+int Spinner::valueFromText(const QString& text) const
+{
+    return text.trimmed().isEmpty() ? 0 : QSpinBox::valueFromText(text);
+}
+
+QString Spinner::textFromValue(int value) const
+{
+    return value == 0 ? QString() : QSpinBox::textFromValue(value);
+}
+
+QAbstractSpinBox::StepEnabled Spinner::stepEnabled() const
+{
+    const std::optional<int> v = shownValue();
+    StepEnabled on = StepNone;
+    if (!v || *v < high_)
+        on |= StepUpEnabled;
+    if (!v || *v > low_)
+        on |= StepDownEnabled;
+    return on;
 }
 
 RadioGroup::RadioGroup(QWidget* parent, const QStringList& options, int spacing, bool horizontal)

@@ -3,29 +3,60 @@
 // each: text boxes that stop at their maximum length, numeric boxes, masked
 // date and digit boxes, money boxes and two-option radio groups.
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStringList>
+#include <QValidator>
 #include <QWidget>
+#include <optional>
 
+class QAction;
 class QButtonGroup;
+class QMenu;
 
 namespace qev::kit {
 
 // One-line text. Typing stops at maxLength (a longer text set by the program
-// is shown whole); only characters CP1252 can hold are accepted, and with
-// dataFileSafe also no ' (the data file has no escape for it).
+// is shown whole); only characters CP1252 can hold are accepted. With
+// dataFileSafe a typed or pasted ' becomes ’ (CP1252 0x92): the data file
+// has no escape for ', and names such as D'AVILA keep their apostrophe.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     TextBox(QWidget* parent, int maxLength, bool lowerCase, bool dataFileSafe);
     // A text set by the program shows without its trailing blanks.
     void setValue(const QString& text);
+    // Inserts what the box can hold of the text at the cursor, cut at the
+    // length limit as typing is; one information box names the characters
+    // left out. Every paste and drop comes here.
+    void pasteText(const QString& text);
+    // What the box takes of an incoming text, and the characters it leaves out.
+    struct Admitted {
+        QString kept;
+        QString leftOut; // each left-out character once, in order of appearance
+    };
+    Admitted admit(const QString& text) const;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class TextRule;
     int maxInput_;
     int lastLength_ = 0;
     bool byProgram_ = false;
+    bool dataFileSafe_;
 };
+
+// The paste entry of a text box's standard context menu.
+QAction* pasteAction(const QMenu* menu);
+
+// How a left-out character is named to the user: itself, or a name for the
+// invisible ones ("TAB", "LF", "U+0001").
+QString characterName(char32_t cp);
 
 // Right-aligned number: keeps digits, a leading minus, one decimal point and
 // commas before the point. Its value is the integer at the start of its text.
@@ -89,6 +120,31 @@ QString moneyDisplay(const QString& canonical);
 // "1500.50" for "1500.5", "1.500,50", " 1500,5"; empty for text that is not
 // an amount from 0 to 99999.99.
 QString moneyCanonical(const QString& text);
+
+// Whole numbers beside up and down arrows. The arrows step within
+// [minimum, maximum]; typing takes any number of as many digits as maximum
+// has, so what the box shows is what the program reads and checks. An empty
+// box shows no number (and 0 shows as an empty box).
+class Spinner : public QSpinBox {
+    Q_OBJECT
+public:
+    Spinner(QWidget* parent, int minimum, int maximum);
+    // The number the box shows; nullopt when it shows none.
+    std::optional<int> shownValue() const;
+    void stepBy(int steps) override;
+
+protected:
+    StepEnabled stepEnabled() const override;
+    // An emptied box stays empty (value 0) rather than going back to the
+    // number it showed before.
+    QValidator::State validate(QString& input, int& pos) const override;
+    int valueFromText(const QString& text) const override;
+    QString textFromValue(int value) const override;
+
+private:
+    int low_;
+    int high_;
+};
 
 // Options side by side (or stacked); value is the 1-based chosen option, 0
 // when none. Setting 0 clears the choice; a value out of range changes nothing.

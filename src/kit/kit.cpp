@@ -81,7 +81,7 @@ void set(const QString& windowName, const QString& controlName, Prop prop, const
 void releaseWindow(const QString& name)
 {
     if (Window* w = findWindow(name))
-        w->close();
+        w->release();
 }
 
 QStringList windowNames()

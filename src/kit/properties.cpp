@@ -222,8 +222,12 @@ QVariant Window::get(const QString& control, Prop prop) const
             return static_cast<MoneyBox*>(w)->value();
         case Kind::RadioGroup:
             return static_cast<RadioGroup*>(w)->value();
-        case Kind::Spinner:
-            return static_cast<QSpinBox*>(w)->value();
+        case Kind::Spinner: {
+            // The number shown, also one typed outside the arrows' range;
+            // no value when the box shows none.
+            const std::optional<int> v = static_cast<Spinner*>(w)->shownValue();
+            return v ? QVariant(*v) : QVariant();
+        }
         case Kind::Picture:
             return w->property("qevPicture");
         case Kind::Tab:

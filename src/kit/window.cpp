@@ -253,8 +253,7 @@ RadioGroup* Window::radioGroup(const QString& name, Geom at, const QStringList& 
 
 QSpinBox* Window::spinner(const QString& name, Geom at, int minimum, int maximum, const Look& look)
 {
-    auto* s = new QSpinBox(host());
-    s->setRange(minimum, maximum);
+    auto* s = new Spinner(host(), minimum, maximum);
     add(name, Kind::Spinner, s, at, look);
     const QString key = nameKey(name);
     connect(s, &QSpinBox::valueChanged, this, [this, key] { fire(key, &Control::change); });
@@ -617,8 +616,32 @@ void Window::mousePressEvent(QMouseEvent* event)
         mousePress_();
 }
 
+void Window::onCloseQuery(std::function<bool()> mayClose)
+{
+    closeQuery_ = std::move(mayClose);
+}
+
+void Window::release()
+{
+    programClose_ = true;
+    close();
+}
+
 void Window::closeEvent(QCloseEvent* event)
 {
+    if (!releasing_ && !programClose_ && closeQuery_) {
+        // One question at a time; a handler that fails keeps the window.
+        bool mayClose = false;
+        if (!asking_) {
+            asking_ = true;
+            dispatch([&] { mayClose = closeQuery_(); });
+            asking_ = false;
+        }
+        if (!mayClose) {
+            event->ignore();
+            return;
+        }
+    }
     if (!releasing_) {
         releasing_ = true;
         if (release_)
@@ -681,11 +704,15 @@ void Window::centre()
     move(frame.topLeft());
 }
 
-void Window::showModal()
+void Window::showModal(QWidget* ownerWidget)
 {
+    // A window manager keeps a dialog above the window it is transient for;
+    // X11 marks only dialogs so.
+    if (windowType() != Qt::Dialog)
+        setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     if (!windowHandle())
         create();
-    QPointer<QWidget> owner = QApplication::activeWindow();
+    QPointer<QWidget> owner = ownerWidget ? ownerWidget->window() : QApplication::activeWindow();
     if (owner && owner != this && owner->windowHandle())
         windowHandle()->setTransientParent(owner->windowHandle());
     setWindowModality(Qt::ApplicationModal);

@@ -106,6 +106,8 @@ public:
     MoneyBox* moneyBox(const QString& name, Geom at, const Look& look = {});
     RadioGroup* radioGroup(const QString& name, Geom at, const QStringList& options, int spacing,
                            bool horizontal = true, const Look& look = {});
+    // The arrows step within [minimum, maximum]; typing takes any number of
+    // as many digits (a kit::Spinner).
     QSpinBox* spinner(const QString& name, Geom at, int minimum, int maximum, const Look& look = {});
     QLabel* picture(const QString& name, Geom at, const QString& path, bool stretch = true,
                     const Look& look = {});
@@ -156,6 +158,9 @@ public:
     void onMouseMove(Command cmd);
     void onMousePress(Command cmd);
     void onRelease(Command cmd); // the window is being closed
+    // Asked when the user closes the window (its close box); false keeps it
+    // open. The program's own release() never asks.
+    void onCloseQuery(std::function<bool()> mayClose);
 
     // --- hot keys: act only while this window is the active window
     void setHotKey(QKeyCombination key, Command cmd);
@@ -169,9 +174,11 @@ public:
 
     // --- window actions
     void centre();
-    // Shows the window application-modal and returns once it is closed.
-    void showModal();
-    void release() { close(); }
+    // Shows the window application-modal, as a dialog transient for its
+    // owner (the active window when none is given), and returns once it is
+    // closed.
+    void showModal(QWidget* owner = nullptr);
+    void release();
     void focusNext() { focusNextChild(); }
 
 signals:
@@ -214,7 +221,10 @@ private:
     int page_ = 0;
     Font font_;
     Command paint_, mouseMove_, mousePress_, release_;
+    std::function<bool()> closeQuery_;
     bool releasing_ = false;
+    bool programClose_ = false;
+    bool asking_ = false;
 };
 
 } // namespace qev::kit

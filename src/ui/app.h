@@ -21,6 +21,7 @@ struct Commands {
     std::function<void()> remittance;   // F8
     std::function<void()> cancel;       // F9 / Esc
     std::function<void()> exit;         // F10 SAIRGERAL
+    std::function<bool()> mayClose;     // close box of Form_Main: false keeps it open
     std::function<void()> settings;     // Configuração, click on Envolve
     std::function<void()> filter;       // Filtrar
     std::function<void()> orderChanged; // change of ordena

@@ -4,6 +4,7 @@
 #include "register/call_trail.h"
 
 #include <QGuiApplication>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QLinearGradient>
@@ -17,6 +18,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "kit/fonts.h"
 #include "kit/kit.h"
 #include "register/cp1252.h"
 #include "register/order.h"
@@ -190,8 +192,8 @@ void defineBar(kit::Window& w, const ProgramState& st)
 
     kit::Look count = boxed;
     count.font = {QStringLiteral("Arial"), 8};
-    w.label(QStringLiteral("Totcad"), {823, LINBZ, 128, 25},
-            QStringLiteral(" Qtd. Cadastrados: %1").arg(qulonglong(st.TOTALCAD)), count);
+    w.label(QStringLiteral("Totcad"), {823, LINBZ, 128, 25}, QString(), count);
+    showCount(w, QStringLiteral(" Qtd. Cadastrados: %1").arg(qulonglong(st.TOTALCAD)));
 
     kit::Look footer;
     footer.font = {QStringLiteral("Arial"), 8};
@@ -276,6 +278,25 @@ QIcon programIcon()
 
 } // namespace
 
+void showCount(kit::Window& w, const QString& text)
+{
+    const QString name = QStringLiteral("Totcad");
+    if (!w.has(name))
+        return;
+    w.set(name, kit::Prop::Caption, text);
+    auto* label = static_cast<QLabel*>(w.widget(name));
+    // A big register's count stays whole: the text narrows until it fits.
+    QFont font = kit::makeFont({QStringLiteral("Arial"), 8});
+    auto fits = [&] {
+        const QFontMetrics m(font);
+        const int indent = label->frameWidth() > 0 ? m.horizontalAdvance(u'x') / 2 : 0;
+        return m.horizontalAdvance(text) + indent <= label->contentsRect().width();
+    };
+    while (font.pixelSize() > 6 && !fits())
+        font.setPixelSize(font.pixelSize() - 1);
+    label->setFont(font);
+}
+
 QString usuText(const std::string& empresaNome, const std::string& notConfigured)
 {
     const bool blank = empresaNome.find_first_not_of(' ') == std::string::npos;
@@ -303,6 +324,8 @@ kit::Window* defineMainWindow()
     defineGrid(*w, app().state);
     defineTabs(*w, st);
     run(app().commands.defineRecordForm);
+    // The close box in edit mode asks before the typed values go.
+    w->onCloseQuery([] { return !app().commands.mayClose || app().commands.mayClose(); });
 
     // Each paint hands the keyboard to the grid (after the paint, never
     // inside it; a disabled grid takes nothing). Not while a mouse button is

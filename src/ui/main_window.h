@@ -20,6 +20,10 @@ kit::Window* defineMainWindow();
 // name is empty or blank.
 QString usuText(const std::string& empresaNome, const std::string& notConfigured);
 
+// The count label Totcad shows the text whole, in a smaller font when
+// Arial 8 does not fit.
+void showCount(kit::Window& w, const QString& text);
+
 // Makes `row` (1-based) Grid_1's current row without running its change event.
 void setGridRowQuietly(int row);
 

@@ -125,9 +125,24 @@ void BUTTONCANCELCLICK()
 
 void CONFIRMAPERDA()
 {
-    if (kit::askYesNo(QStringLiteral("Os dados que estao em edicao serao perdidos\r\nConforma o abandono da operacao?"),
-                      QStringLiteral("Confirmacao")))
+    if (abandonConfirmed())
         BUTTONCANCELCLICK();
+}
+
+bool abandonConfirmed()
+{
+    return kit::askYesNo(QStringLiteral("Os dados que estao em edicao serao perdidos\r\nConforma o abandono da operacao?"),
+                         QStringLiteral("Confirmacao"));
+}
+
+bool mainWindowMayClose()
+{
+    if (app().state.LNOVO == 0)
+        return true;
+    if (!abandonConfirmed())
+        return false;
+    BUTTONCANCELCLICK();
+    return true;
 }
 
 } // namespace qev::ui

@@ -18,5 +18,10 @@ void BUTTONNEWCLICK();    // F2
 void BROWSEEDIT();        // F3
 void BUTTONCANCELCLICK(); // F9
 void CONFIRMAPERDA();     // Esc in edit mode
+// The abandon question of Esc; true for Yes.
+bool abandonConfirmed();
+// The main window's close box: in edit mode the abandon question first, Yes
+// discarding the edit; false keeps the window and the edit.
+bool mainWindowMayClose();
 
 } // namespace qev::ui

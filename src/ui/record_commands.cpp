@@ -17,6 +17,7 @@ void installRecordCommands()
     c.search = PESQUISANOME;
     c.save = BUTTONSAVECLICK;
     c.cancel = BUTTONCANCELCLICK;
+    c.mayClose = mainWindowMayClose;
     c.orderChanged = ACIONAORDEM;
     c.filter = XMAFILTRO;
     c.showRecord = SETAVAL;

@@ -1,5 +1,7 @@
 #include "ui/record_form.h"
 
+#include <algorithm>
+
 #include "register/call_trail.h"
 
 #include <QComboBox>
@@ -246,9 +248,7 @@ void gridTakeRows(GridRows rows, int row)
 
 void setTotcad(std::size_t count)
 {
-    kit::Window& w = mainWindow();
-    if (w.has(QStringLiteral("Totcad")))
-        w.set(QStringLiteral("Totcad"), kit::Prop::Caption, QStringLiteral(" Cadastrados : %1").arg(count));
+    showCount(mainWindow(), QStringLiteral(" Cadastrados : %1").arg(count));
 }
 
 void SETAVAL()
@@ -360,6 +360,20 @@ std::optional<QString> unstorableInput()
         bool ok = true;
         const std::string text = fromQString(static_cast<QLineEdit*>(w.widget(s.name))->text(), &ok);
         if (!ok || !isStorableText(text))
+            return s.name;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> invalidDateInput()
+{
+    kit::Window& w = mainWindow();
+    for (const InputSpec& s : recordInputs()) {
+        if (w.kind(s.name) != kit::Kind::DateBox)
+            continue;
+        const QString shown = static_cast<QLineEdit*>(w.widget(s.name))->displayText();
+        const bool typed = std::any_of(shown.begin(), shown.end(), [](QChar c) { return c.isDigit(); });
+        if (typed && Date::fromDmyText(fromQString(shown)).isEmpty())
             return s.name;
     }
     return std::nullopt;

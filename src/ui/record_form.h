@@ -53,6 +53,10 @@ SavedRecord collectForm();
 // NUL or a character CP1252 cannot hold); nullopt when all can.
 std::optional<QString> unstorableInput();
 
+// The first date box holding digits that make no date (31/02/2020,
+// 12/  /2020); nullopt when every date box holds a date or nothing.
+std::optional<QString> invalidDateInput();
+
 // Focus to an input, on its page (the page is brought to the front first).
 void focusInput(const QString& name);
 // Focus to Grid_1.

@@ -40,6 +40,13 @@ bool recordPassesTests()
         focusInput(QStringLiteral("t_npis"));
         return false;
     }
+    // Never stored as an empty date without a word.
+    if (auto bad = invalidDateInput()) {
+        kit::stopBox(QStringLiteral("Data invalida no campo \"%1\"").arg(inputTitle(*recordInput(*bad))),
+                     QStringLiteral("Erro de preenchimento"));
+        focusInput(*bad);
+        return false;
+    }
     if (readInput(recordField(3)).date.isEmpty()) {
         kit::infoBox(QStringLiteral("A data de Admissao nao pode ser vazia"));
         focusInput(QStringLiteral("t_admi"));
@@ -129,6 +136,11 @@ bool saveNew(const SavedRecord& saved)
         showSelectedRow(); // still in edit mode: the change event shows nothing
     } else {
         kit::infoBox(QStringLiteral("A adição não irá para a grade por não pertencer ao filtro atual"));
+        // The form shows the grid's employee again, never one the grid does not list.
+        if (const int row = selectedRow(); row > 0 && !app().GRID_1->row(row).isPlaceholder())
+            showSelectedRow();
+        else
+            clearRecordForm();
     }
     setTotcad(st.MATGERAL.size());
     return true;

@@ -106,7 +106,7 @@ void XMAFILTRO()
 {
     QEV_ROUTINE("XMAFILTRO");
     defineFilterDialog();
-    kit::window(kFilterDialog).showModal();
+    kit::window(kFilterDialog).showModal(&mainWindow());
 }
 
 void SETA_E_SAI(int choice)
@@ -115,10 +115,12 @@ void SETA_E_SAI(int choice)
     auto& st = app().state;
     kit::Window& dialog = kit::window(kFilterDialog);
     if (choice == 1) {
-        const int year = dialog.get(QStringLiteral("t_ano"), kit::Prop::Value).toInt();
+        // The year the box shows, typed or stepped; no year shown is no valid year.
+        const QVariant shown = dialog.get(QStringLiteral("t_ano"), kit::Prop::Value);
+        const int year = shown.isValid() ? shown.toInt() : 0;
         if (year < 1990 || year > 2100) {
             kit::infoBox(QStringLiteral("O ano esta invalido"));
-            dialog.widget(QStringLiteral("t_ano"))->setFocus();
+            dialog.widget(QStringLiteral("t_ano"))->setFocus(Qt::OtherFocusReason);
             return;
         }
         const auto& months = codeTables().MAT_ESCPER;
@@ -170,8 +172,8 @@ void defineSearchWindow()
     box.font = {QStringLiteral("Courier New"), 10};
     box.back = kit::Rgb{248, 239, 202};
     box.fore = kit::Rgb{0, 0, 128};
-    // Only searched, never stored: any character CP1252 holds may be typed.
-    w->textBox(QStringLiteral("Acha"), {10, 30, 372, 25}, 255, box, false, false);
+    // An apostrophe becomes ’ here too, as in the stored names it looks for.
+    w->textBox(QStringLiteral("Acha"), {10, 30, 372, 25}, 255, box);
     kit::Look result;
     result.font = {QStringLiteral("Courier New"), 10};
     result.transparent = true;
@@ -189,7 +191,7 @@ void PESQUISANOME()
     defineSearchWindow();
     kit::Window& w = kit::window(kSearchWindow);
     w.widget(QStringLiteral("Acha"))->setFocus();
-    w.showModal();
+    w.showModal(&mainWindow());
 }
 
 void PESQ()

@@ -2,6 +2,12 @@
 #include "kit/inputs.h"
 #include "kit_fixture.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QSpinBox>
+
 using namespace qev::kit;
 
 TEST_F(KitTest, TypingFollowsEachInputsRules)
@@ -15,7 +21,7 @@ TEST_F(KitTest, TypingFollowsEachInputsRules)
 
     nome->setFocus();
     QTest::keyClicks(nome, QStringLiteral("O'Neil+A"));
-    EXPECT_EQ(nome->text(), QStringLiteral("ONeil")); // no quote, stops at 5
+    EXPECT_EQ(nome->text(), QString::fromUtf8("O’Nei")); // the apostrophe as CP1252 0x92, stops at 5
 
     mail->setFocus();
     QTest::keyClicks(mail, QStringLiteral("Ana@X.com"));
@@ -115,5 +121,125 @@ TEST_F(KitTest, ClickInMaskedBoxTypesWhereTheEntryEnds)
         }
         QTest::keyClicks(c.box, QString::fromLatin1(c.then));
         EXPECT_EQ(c.box->value(), QString::fromLatin1(c.shown));
+    }
+}
+
+// Typed or pasted, an apostrophe becomes ’ in boxes whose text reaches the
+// data file; a paste, by any of its ways in, keeps what the box can hold, cut
+// at its limit, and names once what it left out.
+TEST_F(KitTest, PastesKeepWhatTheBoxCanHoldAndApostrophesBecomeTypographic)
+{
+    Window* w = shownWindow(QStringLiteral("Form_Main"));
+    TextBox* stored = w->textBox(QStringLiteral("t_nome"), {0, 0, 200, 23}, 10);
+    TextBox* lower = w->textBox(QStringLiteral("t_emai"), {0, 30, 200, 23}, 20, {}, true);
+    TextBox* raw = w->textBox(QStringLiteral("t_pass"), {0, 60, 200, 23}, 20, {}, false, false);
+    ASSERT_TRUE(activate(w));
+    ScriptedBoxes boxes;
+
+    enum class Way { Type, CtrlV, ShiftInsert, Menu, Drop };
+    struct Case {
+        TextBox* box;
+        Way way;
+        QString before; // selected whole when `replace`
+        bool replace;
+        QString incoming;
+        QString after;
+        QString leftOut; // the names the one box lists; empty: no box
+    };
+    const auto u = [](const char* s) { return QString::fromUtf8(s); };
+    const Case cases[] = {
+        {stored, Way::Type, {}, false, u("D'AVILA"), u("D’AVILA"), {}},
+        {stored, Way::CtrlV, {}, false, u("D'ÁVILA"), u("D’ÁVILA"), {}},
+        {stored, Way::Menu, u("A"), false, u(" O'NEIL"), u("A O’NEIL"), {}},
+        {stored, Way::Drop, {}, false, u("Łódź\tX"), u("ódX"), u("Ł ź TAB")},
+        {stored, Way::ShiftInsert, {}, false, u("AB\r\nCD\r\n"), u("ABCD"), u("CR LF")},
+        {stored, Way::CtrlV, u("ABC"), false, u("DEFGHIJKLMNOP"), u("ABCDEFGHIJ"), {}}, // cut at 10
+        {stored, Way::CtrlV, u("ABCDEFGHIJ"), true, u("XY"), u("XY"), {}},
+        {stored, Way::CtrlV, u("ANA"), false, u("日本\x01"), u("ANA"), u("日 本 U+0001")},
+        {stored, Way::CtrlV, u("ANA"), false, u("\u00A0B"), u("ANA\u00A0B"), {}}, // no-break space is CP1252 0xA0
+        {lower, Way::CtrlV, {}, false, u("Ana@X.com\u200B"), u("ana@x.com"), u("U+200B")},
+        {raw, Way::CtrlV, {}, false, u("O'Neil"), u("O'Neil"), {}},
+        {raw, Way::Type, {}, false, u("O'Neil"), u("O'Neil"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.incoming.toStdString() + " -> " + c.after.toStdString());
+        c.box->setValue(c.before);
+        c.box->setFocus();
+        if (c.replace)
+            c.box->selectAll();
+        else
+            c.box->end(false);
+        MessageService::instance().clearShown();
+        QGuiApplication::clipboard()->setText(c.incoming);
+        switch (c.way) {
+        case Way::Type:
+            QTest::keyClicks(c.box, c.incoming);
+            break;
+        case Way::CtrlV:
+            QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
+            break;
+        case Way::ShiftInsert:
+            QTest::keyClick(c.box, Qt::Key_Insert, Qt::ShiftModifier);
+            break;
+        case Way::Menu: {
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), c.box->mapToGlobal(QPoint(5, 5)));
+            QApplication::sendEvent(c.box, &menuEvent);
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            ASSERT_NE(menu, nullptr);
+            QAction* paste = pasteAction(menu);
+            ASSERT_NE(paste, nullptr);
+            paste->trigger();
+            menu->close();
+            break;
+        }
+        case Way::Drop: {
+            QMimeData mime;
+            mime.setText(c.incoming);
+            const QPoint at(c.box->width() - 3, 10);
+            QDragEnterEvent enter(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(c.box, &enter);
+            ASSERT_TRUE(enter.isAccepted());
+            QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, {});
+            QApplication::sendEvent(c.box, &drop);
+            break;
+        }
+        }
+        EXPECT_EQ(c.box->text(), c.after);
+        if (c.leftOut.isEmpty()) {
+            EXPECT_TRUE(boxes.shown().empty());
+        } else {
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
+            EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral(": ") + c.leftOut))
+                << boxes.shown()[0].text.toStdString();
+        }
+    }
+}
+
+// The year box takes what is typed; the arrows stay within the range.
+TEST_F(KitTest, SpinnerShowsWhatIsTypedAndStepsWithinItsRange)
+{
+    Window* w = shownWindow(QStringLiteral("Chamador"));
+    QSpinBox* ano = w->spinner(QStringLiteral("t_ano"), {0, 0, 80, 24}, 1990, 2100);
+    ASSERT_TRUE(activate(w));
+    struct Case {
+        const char* typed;
+        Qt::Key then; // Qt::Key_unknown: no arrow
+        QVariant value;
+    };
+    const Case cases[] = {
+        {"1985", Qt::Key_unknown, 1985}, {"21000", Qt::Key_unknown, 2100}, {"2030", Qt::Key_unknown, 2030},
+        {"1985", Qt::Key_Up, 1990},      {"2100", Qt::Key_Up, 2100},       {"1990", Qt::Key_Down, 1990},
+        {"", Qt::Key_unknown, QVariant()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ano->setFocus();
+        ano->selectAll();
+        QTest::keyClick(ano, Qt::Key_Delete);
+        QTest::keyClicks(ano, QString::fromLatin1(c.typed));
+        if (c.then != Qt::Key_unknown)
+            QTest::keyClick(ano, c.then);
+        EXPECT_EQ(get(QStringLiteral("Chamador"), QStringLiteral("t_ano"), Prop::Value), c.value);
     }
 }

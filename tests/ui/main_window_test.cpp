@@ -4,12 +4,14 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
+#include <QWindow>
 
 #include "startup_fixture.h"
 #include "ui/main_window.h"
@@ -259,4 +261,89 @@ TEST_F(MainWindowTest, FocusGoesToTheGridAndF10ActsOnlyWhileActive)
     QTest::keyClick(grid(), Qt::Key_F10);
     EXPECT_EQ(kit::findWindow(u"Form_Main"_s), nullptr);
     EXPECT_TRUE(boxes().empty()); // no question
+}
+
+// The count label shows the whole count, in Arial 8 while it fits.
+TEST_F(MainWindowTest, CountLabelShowsTheWholeCount)
+{
+    ASSERT_TRUE(start(program()));
+    kit::Window& w = ui::mainWindow();
+    auto* label = static_cast<QLabel*>(control(u"Totcad"_s));
+    EXPECT_EQ(label->text(), u" Qtd. Cadastrados: 3"_s);
+    const int arial8 = label->font().pixelSize();
+    EXPECT_EQ(arial8, 11);
+    struct Case {
+        QString text;
+        bool narrower;
+    };
+    const Case cases[] = {
+        {u" Qtd. Cadastrados: 9999"_s, false}, {u" Qtd. Cadastrados: 100000"_s, true},
+        {u" Cadastrados : 100000"_s, false},   {u" Qtd. Cadastrados: 1234567"_s, true},
+        {u" Cadastrados : 12345678"_s, false}, {u" Qtd. Cadastrados: 3"_s, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        ui::showCount(w, c.text);
+        EXPECT_EQ(label->text(), c.text);
+        const QFontMetrics m(label->font());
+        EXPECT_LE(m.horizontalAdvance(c.text) + m.horizontalAdvance(u'x') / 2, label->contentsRect().width());
+        EXPECT_EQ(label->font().pixelSize() < arial8, c.narrower);
+    }
+    ui::setTotcad(100000);
+    EXPECT_EQ(label->text(), u" Cadastrados : 100000"_s);
+}
+
+// The close box asks the Esc question in edit mode: No keeps editing, Yes
+// discards and ends; in browse mode it ends at once.
+TEST_F(MainWindowTest, CloseBoxInEditModeAsksFirst)
+{
+    struct Case {
+        Qt::Key edit; // Qt::Key_unknown: browse mode
+        BoxAnswer answer;
+        bool ends;
+        int lnovo; // while the window stays
+    };
+    const Case cases[] = {
+        {Qt::Key_unknown, BoxAnswer::Yes, true, 0},
+        {Qt::Key_F2, BoxAnswer::No, false, 1},
+        {Qt::Key_F3, BoxAnswer::No, false, 2},
+        {Qt::Key_F3, BoxAnswer::Yes, true, 0},
+        {Qt::Key_F2, BoxAnswer::Yes, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.edit));
+        TearDown();
+        SetUp();
+        ASSERT_TRUE(start(program()));
+        kit::Window& w = ui::mainWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        const std::string before = folder.read("QEVCLI.dat");
+        if (c.edit != Qt::Key_unknown) {
+            QTest::keyClick(grid(), c.edit);
+            ASSERT_EQ(ui::app().state.LNOVO, c.edit == Qt::Key_F2 ? 1 : 2);
+            QWidget* nome = control(u"T_nome"_s);
+            static_cast<QLineEdit*>(nome)->selectAll();
+            QTest::keyClicks(nome, u"DIGITADO"_s);
+        }
+        kit::MessageService::instance().clearShown();
+        kit::MessageService::instance().queueAnswer(c.answer);
+        w.windowHandle()->close(); // as the window system's close box does
+        if (c.edit == Qt::Key_unknown) {
+            EXPECT_TRUE(boxes().empty());
+        } else {
+            ASSERT_EQ(boxes().size(), 1u);
+            EXPECT_EQ(boxes()[0].kind, BoxKind::Question);
+            EXPECT_EQ(boxes()[0].title, u"Confirmacao"_s);
+            EXPECT_EQ(boxes()[0].text,
+                      u"Os dados que estao em edicao serao perdidos\r\nConforma o abandono da operacao?"_s);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(kit::findWindow(u"Form_Main"_s) == nullptr, c.ends);
+        if (!c.ends) {
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(ui::app().state.LNOVO, c.lnovo);
+            EXPECT_EQ(static_cast<QLineEdit*>(control(u"T_nome"_s))->text(), u"DIGITADO"_s);
+        }
+        EXPECT_EQ(folder.read("QEVCLI.dat"), before);
+    }
 }

@@ -27,6 +27,7 @@ TEST_F(RecordFormTest, NewEmployeeTypedAndSavedWithF7)
     // The highest code plus one, never the count of records (2).
     EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("6"));
     QTest::keyClicks(control(QStringLiteral("T_nome")), QStringLiteral("BRUNO D'SOUZA"));
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromUtf8("BRUNO D’SOUZA"));
     type(QStringLiteral("t_admi"), QStringLiteral("15032021"));
     press(Qt::Key_F7);
 
@@ -36,11 +37,11 @@ TEST_F(RecordFormTest, NewEmployeeTypedAndSavedWithF7)
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], kAna);
     EXPECT_EQ(lines[2], kCarlos);
-    // The quote was refused while typing; the new employee is sorted in.
+    // The apostrophe is stored as CP1252 0x92; the new employee is sorted in.
     const Record added = recordOf(lines[1]);
     EXPECT_EQ(lines[1], lineForm(added));
     EXPECT_EQ(added.raw(1), "6");
-    EXPECT_EQ(added.raw(2), "BRUNO DSOUZA");
+    EXPECT_EQ(added.raw(2), "BRUNO D\x92SOUZA");
     EXPECT_EQ(added.raw(3), "2021-03-15");
     // A new record's stored values as the form's new values leave them.
     const std::pair<int, const char*> defaults[] = {
@@ -53,7 +54,7 @@ TEST_F(RecordFormTest, NewEmployeeTypedAndSavedWithF7)
     EXPECT_EQ(added.kind(95), ValueKind::Missing);
 
     EXPECT_EQ(row(), 2);
-    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("BRUNO DSOUZA"));
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromUtf8("BRUNO D’SOUZA"));
     EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
               QStringLiteral(" Cadastrados : 3"));
     EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Grid_1")));
@@ -198,6 +199,64 @@ TEST_F(RecordFormTest, SaveRefusesInTheOrderCpfPisAdmissionName)
         clearBoxes();
         press(Qt::Key_F9);
     }
+}
+
+// A date box holding digits that make no date stops the save like a wrong
+// CPF: a stop box naming the field, its page in front, the cursor in it;
+// never an empty date stored without a word.
+TEST_F(RecordFormTest, SaveRefusesAnImpossibleOrIncompleteDate)
+{
+    struct Case {
+        QString box;
+        QString typed;     // from the first place
+        QString typedAt6;  // then from the year's first place
+        int page;
+        QString title;
+    };
+    const Case cases[] = {
+        {"t_dtna", "31022020", {}, 1, QString::fromUtf8("Nascimento")},
+        {"t_admi", "10132020", {}, 1, QString::fromUtf8("Data de Admissão")},
+        {"t_cnhv", "12", "2020", 2, QString::fromUtf8("CNH-Vencimento")},
+        {"t_dp3_dtna", "290220", {}, 4, QString::fromUtf8("Dependente 03 - Data Nascimento")},
+        {"t_crxd", "00000000", {}, 2, QString::fromUtf8("Reg.Profissional-Data")},
+    };
+    start({kAna});
+    const std::string before = dataFile();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box.toStdString());
+        press(Qt::Key_F2);
+        type(QStringLiteral("T_nome"), QStringLiteral("NOVO"));
+        if (c.box != QStringLiteral("t_admi"))
+            type(QStringLiteral("t_admi"), QStringLiteral("01022020"));
+        type(c.box, c.typed);
+        if (!c.typedAt6.isEmpty()) {
+            static_cast<QLineEdit*>(control(c.box))->setCursorPosition(6);
+            QTest::keyClicks(control(c.box), c.typedAt6);
+        }
+        form().set(QStringLiteral("Tab1"), kit::Prop::Value, c.page == 1 ? 3 : 1);
+        clearBoxes();
+        press(Qt::Key_F7);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Stop);
+        EXPECT_EQ(boxes()[0].title, QStringLiteral("Erro de preenchimento"));
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Data invalida no campo \"%1\"").arg(c.title));
+        EXPECT_EQ(form().get(QStringLiteral("Tab1"), kit::Prop::Value).toInt(), c.page);
+        EXPECT_EQ(QApplication::focusWidget(), control(c.box));
+        EXPECT_EQ(ui::app().state.LNOVO, 1);
+        EXPECT_EQ(dataFile(), before);
+        press(Qt::Key_F9);
+    }
+    // A whole date in the same box is stored.
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("NOVO"));
+    type(QStringLiteral("t_admi"), QStringLiteral("01022020"));
+    type(QStringLiteral("t_dtna"), QStringLiteral("29022020"));
+    clearBoxes();
+    press(Qt::Key_F7);
+    EXPECT_TRUE(boxes().empty());
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(recordOf(lines[1]).raw(recordFieldByControl("t_dtna")->position), "2020-02-29");
 }
 
 // Leaving a CPF or PIS/NIT box with a wrong number: one message, the

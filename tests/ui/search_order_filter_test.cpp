@@ -1,4 +1,5 @@
 // The order list, the filter dialog and the search window on the real windows.
+#include <QClipboard>
 #include <QComboBox>
 #include <QSpinBox>
 
@@ -34,6 +35,10 @@ TEST_F(RecordFormTest, SearchSelectsAsTheNameIsTyped)
         [&](kit::Window& m) {
             QWidget* acha = m.widget(QStringLiteral("Acha"));
             EXPECT_EQ(QApplication::focusWidget(), acha);
+            // Owned by the main window, where it was placed.
+            EXPECT_EQ(m.windowType(), Qt::Dialog);
+            EXPECT_EQ(m.windowHandle()->transientParent(), form().windowHandle());
+            EXPECT_EQ(m.pos(), form().pos() + QPoint(460, 250));
             auto result = [&] { return m.get(QStringLiteral("resu"), kit::Prop::Caption).toString(); };
             auto colour = [&] { return m.get(QStringLiteral("resu"), kit::Prop::ForeColor).value<QColor>(); };
             struct Step {
@@ -131,6 +136,8 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
             QStringLiteral("Chamador"),
             [&](kit::Window& d) {
                 EXPECT_EQ(d.get({}, kit::Prop::Caption).toString(), QString::fromUtf8("Definição de filtro"));
+                EXPECT_EQ(d.windowType(), Qt::Dialog);
+                EXPECT_EQ(d.windowHandle()->transientParent(), form().windowHandle());
                 if (expectMonth) {
                     EXPECT_EQ(d.get(QStringLiteral("t_mes"), kit::Prop::CurrentRow).toInt(), expectMonth);
                     EXPECT_EQ(d.get(QStringLiteral("t_ano"), kit::Prop::Value).toInt(), expectYear);
@@ -162,6 +169,9 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
     EXPECT_EQ(ui::app().state.LNOVO, 0);
     EXPECT_EQ(gridNames(), (std::vector<std::string>{"XAVIER", "ZECA"}));
     EXPECT_EQ(row(), 1);
+    // The form shows the grid's employee again, so F3 edits what the grid shows.
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("XAVIER"));
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("1"));
     EXPECT_EQ(dataLines().size(), 4u);
     EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
               QStringLiteral(" Cadastrados : 4"));
@@ -174,12 +184,96 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
     EXPECT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
     EXPECT_EQ(caption(), QStringLiteral("  07-Julho/2030"));
     EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "203007");
+    // Nobody listed: a new employee outside the month leaves no employee on the form.
+    form().activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+    addEmployee(QStringLiteral("VERA"), QStringLiteral("01042000"));
+    EXPECT_EQ(ui::app().state.LNOVO, 0);
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString());
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QString());
 
     clearBoxes();
     filter(1, 2000, "Bt_nao", 7, 2030);
-    EXPECT_EQ(gridNames(), (std::vector<std::string>{"WALTER", "XAVIER", "YARA", "ZECA"}));
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"VERA", "WALTER", "XAVIER", "YARA", "ZECA"}));
     EXPECT_EQ(caption(), QStringLiteral(" Nenhum"));
     EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "");
     EXPECT_NE(ini().find("FILTRAGEM=\r\n"), std::string::npos) << ini();
     EXPECT_TRUE(boxes().empty());
+}
+
+// The year box takes what is typed; a year outside 1990-2100, or none,
+// keeps the dialog open with the year in front and changes no filter.
+TEST_F(RecordFormTest, FilterYearIsTheYearTheDialogShows)
+{
+    start({employee(1, "1", "XAVIER", "2000-03-10"), employee(2, "2", "YARA", "2030-07-01")},
+          "[GERAL]\r\nFILTRAGEM=200003\r\n");
+    struct Case {
+        QString typed;
+        std::string filter; // empty: refused
+    };
+    const Case cases[] = {{"1985", {}}, {"2101", {}}, {"", {}}, {"198", {}}, {"2030", "203007"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        const std::string iniBefore = ini();
+        clearBoxes();
+        form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+        whileModal(
+            QStringLiteral("Chamador"),
+            [&](kit::Window& d) {
+                d.set(QStringLiteral("t_mes"), kit::Prop::CurrentRow, 7);
+                auto* ano = static_cast<QSpinBox*>(d.widget(QStringLiteral("t_ano")));
+                ano->setFocus();
+                ano->selectAll();
+                QTest::keyClick(ano, Qt::Key_Delete);
+                QTest::keyClicks(ano, c.typed);
+                QTest::mouseClick(d.widget(QStringLiteral("Bt_sim")), Qt::LeftButton);
+                if (!c.filter.empty())
+                    return;
+                EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("O ano esta invalido")});
+                EXPECT_EQ(kit::findWindow(QStringLiteral("Chamador")), &d) << "the dialog stays open";
+                EXPECT_EQ(QApplication::focusWidget(), ano);
+                EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "200003");
+                EXPECT_EQ(ini(), iniBefore);
+            },
+            [&] { QTest::mouseClick(control(QStringLiteral("Filtrar")), Qt::LeftButton); });
+        if (!c.filter.empty()) {
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(ui::app().state.FILTRO_ATUAL, c.filter);
+            EXPECT_NE(ini().find("FILTRAGEM=" + c.filter), std::string::npos) << ini();
+            EXPECT_EQ(gridNames(), std::vector<std::string>{"YARA"});
+        }
+    }
+}
+
+// A name with an apostrophe, typed and pasted, is stored with CP1252 0x92,
+// comes back from the file and is found by a search typed with '.
+TEST_F(RecordFormTest, NameWithAnApostropheIsStoredReloadedAndFound)
+{
+    start({employee(1, "1", "ANA", "2019-05-10"), employee(2, "2", "ZECA", "2018-02-03")});
+    press(Qt::Key_F2);
+    type(QStringLiteral("T_nome"), QStringLiteral("JOANA D'"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("ÁVILA O'NEIL"));
+    press(Qt::Key_V, Qt::ControlModifier);
+    type(QStringLiteral("t_admi"), QStringLiteral("15032021"));
+    clearBoxes();
+    press(Qt::Key_F7);
+    EXPECT_TRUE(boxes().empty());
+    const auto lines = dataLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(recordOf(lines[1]).raw(2), "JOANA D\x92\xC1VILA O\x92NEIL");
+
+    TearDown();
+    start(lines);
+    EXPECT_EQ(gridName(2), "JOANA D\x92\xC1VILA O\x92NEIL");
+    whileModal(
+        QStringLiteral("Form_m"),
+        [&](kit::Window& m) {
+            QTest::keyClicks(m.widget(QStringLiteral("Acha")), QStringLiteral("joana d'"));
+            EXPECT_EQ(m.get(QStringLiteral("resu"), kit::Prop::Caption).toString(),
+                      QStringLiteral("Um registro localizado"));
+            EXPECT_EQ(row(), 2);
+        },
+        [&] { press(Qt::Key_F5); });
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromUtf8("JOANA D’ÁVILA O’NEIL"));
 }
