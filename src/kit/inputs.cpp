@@ -92,8 +92,6 @@ QString characterName(char32_t cp)
         return QStringLiteral("LF");
     case 0x0D:
         return QStringLiteral("CR");
-    case 0x20:
-        return QStringLiteral("SPACE");
     default:
         break;
     }
@@ -106,16 +104,13 @@ QString characterName(char32_t cp)
 TextBox::Admitted TextBox::admit(const QString& text) const
 {
     Admitted out;
-    std::vector<char32_t> leftOut;
     for (char32_t cp : text.toUcs4()) {
         if (dataFileSafe_ && cp == U'\'')
             cp = kTypographicApostrophe.unicode();
-        if (holdable(cp)) {
+        if (holdable(cp))
             out.kept += QString::fromUcs4(&cp, 1);
-        } else if (std::find(leftOut.begin(), leftOut.end(), cp) == leftOut.end()) {
-            leftOut.push_back(cp);
-            out.leftOut += QString::fromUcs4(&cp, 1);
-        }
+        else if (std::find(out.leftOut.begin(), out.leftOut.end(), cp) == out.leftOut.end())
+            out.leftOut.push_back(cp);
     }
     return out;
 }
@@ -130,10 +125,10 @@ void TextBox::pasteText(const QString& text)
     const QString kept = a.kept.left(room);
     if (!kept.isEmpty() || hasSelectedText())
         insert(kept);
-    if (a.leftOut.isEmpty())
+    if (a.leftOut.empty())
         return;
     QStringList names;
-    for (char32_t cp : a.leftOut.toUcs4())
+    for (char32_t cp : a.leftOut)
         names << characterName(cp);
     infoBox(QStringLiteral("Os caracteres a seguir nao podem ser usados neste campo e foram deixados de fora: %1")
                 .arg(names.join(QStringLiteral(" "))));

@@ -8,6 +8,7 @@
 #include <QValidator>
 #include <QWidget>
 #include <optional>
+#include <vector>
 
 class QAction;
 class QButtonGroup;
@@ -32,7 +33,7 @@ public:
     // What the box takes of an incoming text, and the characters it leaves out.
     struct Admitted {
         QString kept;
-        QString leftOut; // each left-out character once, in order of appearance
+        std::vector<char32_t> leftOut; // each once, in order of appearance
     };
     Admitted admit(const QString& text) const;
 
