@@ -462,6 +462,48 @@ std::string dataFileWriteBlockedMessage()
                           "Para não perder os dados dele, nada será gravado nesta execução.");
 }
 
+namespace {
+
+// True when `line` reads back as the `values` values it was made of. The
+// format has no escape: a NUL or a CR LF would cut or split the line, and a
+// quote inside a text would end the text early (spoiling the line or adding
+// values to it).
+bool readsBackWhole(std::string_view line, int values)
+{
+    if (line.find('\0') != std::string_view::npos || line.find("\r\n") != std::string_view::npos)
+        return false;
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    int count = 0;
+    while (true) {
+        ++count;
+        while (p != end && *p == ' ')
+            ++p;
+        if (p != end && *p == '\'') {
+            p = static_cast<const char*>(std::memchr(p + 1, '\'', std::size_t(end - p - 1)));
+            if (!p)
+                return false;
+            ++p;
+            while (p != end && *p == ' ')
+                ++p;
+        } else {
+            while (p != end && *p != ',') {
+                if (*p == '\'')
+                    return false;
+                ++p;
+            }
+        }
+        if (p == end)
+            break;
+        if (*p != ',')
+            return false;
+        ++p;
+    }
+    return count == values;
+}
+
+} // namespace
+
 bool dataFileBytes(const Register& reg, const std::function<void(std::string_view)>& out)
 {
     bool first = true;
@@ -478,10 +520,7 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
     };
     for (std::size_t i = 0; i < reg.size(); ++i) {
         std::string_view line = alltrim(reg.line(i));
-        // The format has no escape: a line break or NUL inside a text would
-        // split or cut the line, so such a line is never written. (Quotes
-        // cannot reach a record; the form refuses them at input.)
-        if (line.find('\0') != std::string_view::npos || line.find("\r\n") != std::string_view::npos)
+        if (!readsBackWhole(line, std::min(reg.record(i).size(), kRecordValues)))
             return false;
         put(line);
     }

@@ -66,8 +66,9 @@ struct WriteOptions {
 
 // The bytes writeDataFile writes, handed to `out` piece by piece in order:
 // the stored lines trimmed, then the unreadable lines kept from the load,
-// joined by CR LF. false as soon as a stored line holds NUL or CR LF (the
-// format cannot hold it); nothing of the register is then written.
+// joined by CR LF. false as soon as a stored line would not read back as
+// its values (a NUL, a CR LF or a quote inside a text: the format cannot
+// hold them); nothing of the register is then written.
 bool dataFileBytes(const Register& reg, const std::function<void(std::string_view)>& out);
 
 // Writes every stored line of the register (and the unreadable lines kept

@@ -119,4 +119,22 @@ Date DATA_SQL_NOR_DATE(std::string_view t)
     return Date::fromParts(y, m, d);
 }
 
+bool isEmptyDateText(std::string_view t)
+{
+    // The text without its blanks: nothing, "--" or "0000-00-00".
+    char packed[10];
+    std::size_t n = 0;
+    for (char c : t) {
+        if (c == ' ')
+            continue;
+        if (n == sizeof packed)
+            return false;
+        packed[n++] = c;
+    }
+    const std::string_view kept(packed, n);
+    return kept.empty() || kept == "--" || kept == kZeroDateText;
+}
+
+std::string shownDateText(std::string_view t) { return isEmptyDateText(t) ? Date().dmy() : DATA_SQL_NOR(t); }
+
 } // namespace qev

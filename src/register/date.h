@@ -44,4 +44,11 @@ std::string DATA_SQL_NOR(std::string_view dateText);
 // The same text read as a date (any other mode): empty when not valid.
 Date DATA_SQL_NOR_DATE(std::string_view dateText);
 
+// The empty date in any form a data file holds it: '    -  -  ', the
+// trimmed '-  -' that the line form makes of it, '0000-00-00' or nothing.
+bool isEmptyDateText(std::string_view dateText);
+// A stored date as every window shows it: DATA_SQL_NOR's dd/mm/yyyy, and
+// "  /  /    " for the empty date in any of its forms.
+std::string shownDateText(std::string_view dateText);
+
 } // namespace qev

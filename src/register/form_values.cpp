@@ -83,8 +83,10 @@ ShownValue shownValue(const FieldDescriptor& f, const Record& r)
         return number(n ? *n : Decimal());
     }
     case LoadRule::Choice: {
-        auto n = storedInteger(r, p);
-        if (!n || *n > 2) {
+        // Above 2 is judged on the number as stored: 2.5 is no "Nao".
+        const auto stored = r.number(p);
+        const auto n = stored ? stored->toInteger() : std::nullopt;
+        if (!n || *n > 2 || (*n == 2 && !stored->isWhole())) {
             ShownValue keep;
             keep.kind = ShownValue::Kind::Keep;
             return keep;

@@ -177,7 +177,7 @@ bool passesFilter(const Record& record, std::string_view filter)
 
 GridRow gridRowOf(const Record& record)
 {
-    return GridRow{0, std::string(record.raw(2)), DATA_SQL_NOR(record.raw(3)), std::string(record.raw(1))};
+    return GridRow{0, std::string(record.raw(2)), shownDateText(record.raw(3)), std::string(record.raw(1))};
 }
 
 GridRows buildGridRows(const Register& reg, std::string_view filter)

@@ -86,7 +86,7 @@ bool duplicateTestPasses(const SavedRecord& saved)
             return false;
         }
         const QString text = QStringLiteral("Esse nome ja esta cadastrado com outra admissao: ")
-                           + toQString(DATA_SQL_NOR(r.raw(3))) + QStringLiteral("\r\nDeseja cadastrar mesmo assim?");
+                           + toQString(shownDateText(r.raw(3))) + QStringLiteral("\r\nDeseja cadastrar mesmo assim?");
         if (!kit::askYesNo(text, QStringLiteral("Confirmacao"))) {
             focusInput(QStringLiteral("T_nome"));
             return false;

@@ -74,6 +74,23 @@ TEST(DataFile, OfficeLineHeadAndTailAreIgnored)
     EXPECT_EQ(ownReg.line(0), own);
 }
 
+TEST(DataFile, AnOfficeEmptyAdmissionStaysEmptyAfterASave)
+{
+    // The office writes the empty date with its blanks; the line form trims
+    // it to '-  -'. Both show as the empty date, before and after a save.
+    const std::string head = "INSERT INTO FUNCIONARIOS_EMPRESA VALUES ";
+    const std::string office = head.substr(0, 37) + "(" + qev::test::withValue(canonicalLine(4), 3, "'    -  -  '") + ");";
+    Register reg = load(office);
+    ASSERT_EQ(reg.size(), 1u);
+    Register saved = load(writeToString(reg));
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved.record(0).raw(3), "-  -");
+    for (const Register* r : {&reg, &saved}) {
+        EXPECT_EQ(gridRowOf(r->record(0)).admission, "  /  /    ");
+        EXPECT_TRUE(DATA_SQL_NOR_DATE(r->record(0).raw(3)).isEmpty());
+    }
+}
+
 TEST(DataFile, ValueCountsDecideTheLayout)
 {
     Register reg = load(dataFile({qev::test::oldLayoutLine(7), canonicalLine(8) + ",'EXTRA',99"}));
@@ -315,15 +332,36 @@ TEST(DataFileWrite, AFileThatCouldNotBeReadIsNeverOverwritten)
     EXPECT_EQ(sink.boxes[1].text, dataFileWriteBlockedMessage());
 }
 
-TEST(DataFileWrite, LineBreaksInsideALineAreRefused)
+TEST(DataFileWrite, LinesThatWouldNotReadBackAreRefused)
 {
-    Register reg = load(canonicalLine(1));
-    reg.replace(0, reg.record(0), "'1','A\r\nB'");
-    qev::test::TempFolder dir;
-    dir.write("QEVCLI.dat", "old");
-    qev::test::RecordingSink sink;
-    EXPECT_FALSE(writeDataFile(dir.file("QEVCLI.dat"), reg, sink));
-    EXPECT_EQ(dir.read("QEVCLI.dat"), "old");
+    // Stored lines with value 5 (the job) as given; the format has no escape.
+    const std::string base = canonicalLine(1);
+    struct Case {
+        const char* what;
+        std::string job;
+        bool written;
+    } cases[] = {
+        {"CR LF inside a text", "'A\r\nB'", false},
+        {"NUL inside a text", std::string("'A\0B'", 5), false},
+        {"quote inside a text", "'D'AVILA'", false},
+        {"quoted comma inside a text (one value more)", "'A','B'", false},
+        {"quote in a bare value", " 12' ", false},
+        {"lone CR and LF inside a text", "'A\rB\nC'", true},
+        {"blanks around a number, as the save text writes them", " 12 ", true},
+    };
+    for (const Case& c : cases) {
+        Register reg = load(canonicalLine(2));
+        reg.replace(0, reg.record(0), qev::test::withValue(base, 5, c.job));
+        qev::test::TempFolder dir;
+        dir.write("QEVCLI.dat", "old");
+        qev::test::RecordingSink sink;
+        EXPECT_EQ(writeDataFile(dir.file("QEVCLI.dat"), reg, sink, {false}), c.written) << c.what;
+        if (!c.written) {
+            EXPECT_EQ(dir.read("QEVCLI.dat"), "old") << c.what;
+            ASSERT_EQ(sink.boxes.size(), 1u) << c.what;
+            EXPECT_EQ(sink.boxes[0].text, "Erro na criacao do arquivo Temporario");
+        }
+    }
 }
 
 TEST(RegisterCodes, LookupIsExactOnTrimmedCodesAndNewCodesAreUnused)

@@ -59,6 +59,18 @@ TEST(Date, ConversionsOfTheDataFile)
     EXPECT_TRUE(Date::fromDmyText("31/04/2020").isEmpty());
 }
 
+TEST(Date, TheEmptyDateShowsEmptyInEveryStoredForm)
+{
+    for (const char* empty : {"    -  -  ", "-  -", "0000-00-00", "", "  -  -  ", "--"}) {
+        EXPECT_TRUE(isEmptyDateText(empty)) << "'" << empty << "'";
+        EXPECT_EQ(shownDateText(empty), "  /  /    ") << "'" << empty << "'";
+    }
+    for (const char* shown : {"2020-03-02", "-", "0000-00-01", "0000-00-00-"})
+        EXPECT_FALSE(isEmptyDateText(shown)) << shown;
+    EXPECT_EQ(shownDateText("2020-03-02"), "02/03/2020");
+    EXPECT_EQ(shownDateText("2020-02-30"), "30/02/2020"); // read by position, as DATA_SQL_NOR does
+}
+
 TEST(Cp1252, EveryByteRoundTripsAndUtf8LiteralsConvert)
 {
     std::string all;
