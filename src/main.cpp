@@ -2,6 +2,7 @@
 // then MAIN.
 #include <string>
 
+#include "dispatch/window/dispatch_commands.h"
 #include "failure/environment.h"
 #include "failure/window/failure_reporting.h"
 #include "ui/startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     const qev::ui::InstanceLock lock(program);
     qev::FailureAwareApplication application(argc, argv);
 
+    qev::dispatch::installDispatchCommands();
     qev::ui::StartupHooks hooks;
     hooks.conventionsSet = [] { qev::installFailureReporting().setDayMonthYearDates(); };
     hooks.unreadableLines = qev::reportUnreadableLines;

@@ -10,6 +10,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -501,6 +504,126 @@ QStringList RadioGroup::options() const
     QStringList out;
     for (auto* b : group_->buttons())
         out << b->text();
+    return out;
+}
+
+} // namespace qev::kit
+
+namespace qev::kit {
+
+MemoBox::MemoBox(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setTabChangesFocus(true);
+}
+
+QString MemoBox::value() const
+{
+    QString text = toPlainText();
+    text.replace(QChar(QChar::ParagraphSeparator), u'\n');
+    text.replace(QChar(QChar::LineSeparator), u'\n');
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+void MemoBox::setValue(const QString& text)
+{
+    QString plain = text;
+    plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    plain.replace(u'\r', u'\n');
+    setPlainText(plain);
+    moveCursor(QTextCursor::Start);
+}
+
+void MemoBox::focusInEvent(QFocusEvent* event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    // Coming back from a message box or a drop-down keeps the caret where it was.
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        moveCursor(QTextCursor::Start);
+}
+
+CheckList::CheckList(QWidget* parent, const QList<ListColumn>& columns) : QTableWidget(parent)
+{
+    setColumnCount(int(columns.size()));
+    for (int c = 0; c < columns.size(); ++c) {
+        auto* head = new QTableWidgetItem(columns[c].heading);
+        head->setTextAlignment(Qt::Alignment(columns[c].align | Qt::AlignVCenter));
+        setHorizontalHeaderItem(c, head);
+        setColumnWidth(c, columns[c].width);
+    }
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setShowGrid(true);
+    setWordWrap(false);
+    setTabKeyNavigation(false);
+    verticalHeader()->hide();
+    horizontalHeader()->setSectionsClickable(false);
+    horizontalHeader()->setHighlightSections(false);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == 0)
+            emit tickChanged();
+    });
+}
+
+void CheckList::setRows(const QList<QStringList>& rows)
+{
+    const QSignalBlocker quiet(this);
+    clearContents();
+    setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r) {
+        for (int c = 0; c < columnCount(); ++c) {
+            auto* item = new QTableWidgetItem(rows[r].value(c));
+            item->setTextAlignment(Qt::Alignment(horizontalHeaderItem(c)->textAlignment()));
+            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+            if (c == 0) {
+                flags |= Qt::ItemIsUserCheckable;
+                item->setCheckState(Qt::Unchecked);
+            }
+            item->setFlags(flags);
+            setItem(r, c, item);
+        }
+    }
+}
+
+bool CheckList::isTicked(int row) const
+{
+    const QTableWidgetItem* i = row >= 1 && row <= rowCount() ? item(row - 1, 0) : nullptr;
+    return i && i->checkState() == Qt::Checked;
+}
+
+void CheckList::setTicked(int row, bool ticked)
+{
+    if (QTableWidgetItem* i = row >= 1 && row <= rowCount() ? item(row - 1, 0) : nullptr)
+        i->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+void CheckList::tickAll(bool ticked)
+{
+    for (int r = 1; r <= rowCount(); ++r)
+        setTicked(r, ticked);
+}
+
+QList<int> CheckList::tickedRows() const
+{
+    QList<int> out;
+    for (int r = 1; r <= rowCount(); ++r)
+        if (isTicked(r))
+            out << r;
+    return out;
+}
+
+QStringList CheckList::texts() const
+{
+    QStringList out;
+    for (int r = 0; r < rowCount(); ++r)
+        out << (item(r, 0) ? item(r, 0)->text() : QString());
     return out;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // The input kinds the program's forms are made of, with the value rules of
 // each: text boxes that stop at their maximum length, numeric boxes, masked
-// date and digit boxes, money boxes and two-option radio groups.
+// date and digit boxes, money boxes, two-option radio groups, multi-line
+// text boxes and check-box lists.
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QPlainTextEdit>
+#include <QTableWidget>
 #include <QStringList>
 #include <QValidator>
 #include <QWidget>
@@ -162,6 +165,52 @@ signals:
 
 private:
     QButtonGroup* group_;
+};
+
+} // namespace qev::kit
+
+namespace qev::kit {
+
+// Multi-line text without scroll bars: lines wrap at the box's width, Enter
+// inserts a line break, Tab moves on, and the caret goes to the start of the
+// text when the box gets the focus. Its value joins lines with CR LF.
+class MemoBox : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit MemoBox(QWidget* parent);
+    QString value() const;
+    // Takes CR LF, LF or CR line breaks.
+    void setValue(const QString& text);
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+};
+
+// One column of a check-box list.
+struct ListColumn {
+    QString heading;
+    int width = 0;
+    Qt::Alignment align = Qt::AlignLeft;
+};
+
+// A list with a check box in front of each row, column headings and grid
+// lines; several rows can be selected, and ticking a box is the only way to
+// mark a row. Rows are 1-based.
+class CheckList : public QTableWidget {
+    Q_OBJECT
+public:
+    CheckList(QWidget* parent, const QList<ListColumn>& columns);
+    // Replaces the rows, every one unticked.
+    void setRows(const QList<QStringList>& rows);
+    bool isTicked(int row) const;
+    void setTicked(int row, bool ticked);
+    void tickAll(bool ticked);
+    QList<int> tickedRows() const;
+    // The first column's texts.
+    QStringList texts() const;
+
+signals:
+    void tickChanged();
 };
 
 } // namespace qev::kit

@@ -160,6 +160,8 @@ QVariant Window::get(const QString& control, Prop prop) const
         }
         if (auto* rg = qobject_cast<RadioGroup*>(w))
             return rg->options();
+        if (auto* cl = qobject_cast<CheckList*>(w))
+            return cl->texts();
         if (auto* t = qobject_cast<QTabWidget*>(w)) {
             QStringList items;
             for (int i = 0; i < t->count(); ++i)
@@ -168,6 +170,8 @@ QVariant Window::get(const QString& control, Prop prop) const
         }
         noSuchProperty(objectName(), control);
     case Prop::CurrentRow:
+        if (auto* cl = qobject_cast<CheckList*>(w))
+            return cl->currentRow() + 1;
         if (auto* v = qobject_cast<QTableView*>(w)) {
             const QModelIndex cur = v->selectionModel() ? v->selectionModel()->currentIndex() : QModelIndex();
             return cur.isValid() ? cur.row() + 1 : 0;
@@ -187,7 +191,10 @@ QVariant Window::get(const QString& control, Prop prop) const
         }
         case Kind::DateBox:
         case Kind::DigitBox:
+        case Kind::PasswordBox:
             return static_cast<QLineEdit*>(w)->displayText();
+        case Kind::MemoBox:
+            return static_cast<MemoBox*>(w)->value();
         case Kind::RadioGroup: {
             auto* rg = static_cast<RadioGroup*>(w);
             return rg->value() > 0 ? rg->options().value(rg->value() - 1) : QString();
@@ -220,6 +227,14 @@ QVariant Window::get(const QString& control, Prop prop) const
             return static_cast<MaskedBox*>(w)->value();
         case Kind::MoneyBox:
             return static_cast<MoneyBox*>(w)->value();
+        case Kind::MemoBox:
+            return static_cast<MemoBox*>(w)->value();
+        case Kind::CheckList: {
+            QVariantList ticked;
+            for (int r : static_cast<CheckList*>(w)->tickedRows())
+                ticked << r;
+            return ticked;
+        }
         case Kind::RadioGroup:
             return static_cast<RadioGroup*>(w)->value();
         case Kind::Spinner: {
@@ -350,6 +365,10 @@ void Window::set(const QString& control, Prop prop, const QVariant& value)
         noSuchProperty(objectName(), control);
     }
     case Prop::CurrentRow:
+        if (auto* cl = qobject_cast<CheckList*>(w)) {
+            cl->setCurrentCell(indexOf(value, cl->rowCount()), 0);
+            return;
+        }
         if (auto* v = qobject_cast<QTableView*>(w)) {
             setGridRow(v, value.toInt());
             return;
@@ -365,7 +384,7 @@ void Window::set(const QString& control, Prop prop, const QVariant& value)
         noSuchProperty(objectName(), control);
     case Prop::DisplayValue:
         // What is shown follows from the value; only plain texts take it.
-        if (c.kind == Kind::Label || c.kind == Kind::TextBox) {
+        if (c.kind == Kind::Label || c.kind == Kind::TextBox || c.kind == Kind::MemoBox) {
             set(control, Prop::Value, value);
             return;
         }
@@ -384,8 +403,19 @@ void Window::set(const QString& control, Prop prop, const QVariant& value)
             set(control, Prop::CurrentRow, value);
             return;
         case Kind::TextBox:
+        case Kind::PasswordBox:
             static_cast<TextBox*>(w)->setValue(value.toString());
             return;
+        case Kind::MemoBox:
+            static_cast<MemoBox*>(w)->setValue(value.toString());
+            return;
+        case Kind::CheckList: {
+            auto* cl = static_cast<CheckList*>(w);
+            cl->tickAll(false);
+            for (const QVariant& r : value.toList())
+                cl->setTicked(r.toInt(), true);
+            return;
+        }
         case Kind::NumericBox: {
             qlonglong n = 0;
             if (value.typeId() == QMetaType::QString)

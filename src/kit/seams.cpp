@@ -31,6 +31,7 @@ Seams realSeams()
         QTimer::singleShot(span, &loop, &QEventLoop::quit);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     };
+    s.wallClock = [] { return QDateTime::currentDateTime(); };
     s.chooseFolder = [](QWidget* parent, const QString& title, const QString& start) {
         ModalScope inFront;
         return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
@@ -64,6 +65,11 @@ std::chrono::milliseconds monotonicNow()
 void sleepFor(std::chrono::milliseconds span)
 {
     seams().sleep(span);
+}
+
+QDateTime wallNow()
+{
+    return seams().wallClock();
 }
 
 QString chooseFolder(QWidget* parent, const QString& title, const QString& start)

@@ -1,7 +1,8 @@
 #pragma once
 // Replaceable services the windows reach the outside world through: the
-// monotonic clock and sleeps, the folder dialog, the printer dialog and the
+// monotonic clock and sleeps, the wall clock, the folder dialog, the printer dialog and the
 // desktop's "open" of a file or link. Tests replace the members of seams().
+#include <QDateTime>
 #include <QString>
 #include <QUrl>
 #include <chrono>
@@ -17,6 +18,8 @@ struct Seams {
     std::function<std::chrono::milliseconds()> now;
     // Waits while windows keep repainting; no busy loop.
     std::function<void(std::chrono::milliseconds)> sleep;
+    // Local date and time, for names made of them (an archive named after the minute).
+    std::function<QDateTime()> wallClock;
     // Chosen folder, empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& start)> chooseFolder;
     // Shows the print dialog for the printer; false when cancelled.
@@ -30,6 +33,7 @@ void resetSeams(); // back to the real services
 
 std::chrono::milliseconds monotonicNow();
 void sleepFor(std::chrono::milliseconds span);
+QDateTime wallNow();
 QString chooseFolder(QWidget* parent, const QString& title, const QString& start = {});
 bool choosePrinter(QPrinter& printer, QWidget* parent);
 // "Open" of a local file with the desktop's program for its type.

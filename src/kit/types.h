@@ -52,6 +52,9 @@ enum class Kind {
     Grid,
     Spinner,
     MenuItem,
+    PasswordBox,
+    MemoBox,
+    CheckList,
 };
 
 enum class Prop {
@@ -60,7 +63,7 @@ enum class Prop {
     Caption,      // label text, button caption, window title, tab caption
     Enabled,
     Visible,      // the control's own flag, whatever its window or page shows
-    Items,        // QStringList of lists, radio groups and tab pages
+    Items,        // QStringList of lists, radio groups and tab pages (check lists: first column)
     CurrentRow,   // 1-based; 0 none (grids, lists)
     ForeColor,    // QColor
     BackColor,    // QColor

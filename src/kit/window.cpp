@@ -205,6 +205,37 @@ TextBox* Window::textBox(const QString& name, Geom at, int maxLength, const Look
     return t;
 }
 
+TextBox* Window::passwordBox(const QString& name, Geom at, int maxLength, const Look& look)
+{
+    auto* t = new TextBox(host(), maxLength, false, false);
+    t->setEchoMode(QLineEdit::Password);
+    add(name, Kind::PasswordBox, t, at, look);
+    const QString key = nameKey(name);
+    connect(t, &QLineEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
+    return t;
+}
+
+MemoBox* Window::memoBox(const QString& name, Geom at, const Look& look)
+{
+    auto* t = new MemoBox(host());
+    add(name, Kind::MemoBox, t, at, look);
+    const QString key = nameKey(name);
+    connect(t, &QPlainTextEdit::textChanged, this, [this, key] { fire(key, &Control::change); });
+    return t;
+}
+
+CheckList* Window::checkList(const QString& name, Geom at, const QList<ListColumn>& columns, const Look& look)
+{
+    auto* l = new CheckList(host(), columns);
+    add(name, Kind::CheckList, l, at, look);
+    // Rows take their height from the list's own font.
+    l->verticalHeader()->setDefaultSectionSize(l->fontMetrics().height() + 4);
+    const QString key = nameKey(name);
+    connect(l, &CheckList::tickChanged, this, [this, key] { fire(key, &Control::change); });
+    connect(l, &QTableWidget::cellClicked, this, [this, key] { fire(key, &Control::click); });
+    return l;
+}
+
 NumericBox* Window::numericBox(const QString& name, Geom at, int maxLength, const Look& look)
 {
     auto* t = new NumericBox(host(), maxLength);

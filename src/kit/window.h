@@ -28,8 +28,11 @@ class QToolButton;
 
 namespace qev::kit {
 
+class CheckList;
 class MaskedBox;
+class MemoBox;
 class MoneyBox;
+struct ListColumn;
 class NumericBox;
 class RadioGroup;
 class TextBox;
@@ -100,6 +103,11 @@ public:
     QListWidget* listBox(const QString& name, Geom at, const QStringList& items, const Look& look = {});
     TextBox* textBox(const QString& name, Geom at, int maxLength = 255, const Look& look = {},
                      bool lowerCase = false, bool dataFileSafe = true);
+    // Characters hidden; any character CP1252 holds.
+    TextBox* passwordBox(const QString& name, Geom at, int maxLength = 255, const Look& look = {});
+    MemoBox* memoBox(const QString& name, Geom at, const Look& look = {});
+    // Rows are set with CheckList::setRows; its value is the list of ticked rows.
+    CheckList* checkList(const QString& name, Geom at, const QList<ListColumn>& columns, const Look& look = {});
     NumericBox* numericBox(const QString& name, Geom at, int maxLength, const Look& look = {});
     MaskedBox* dateBox(const QString& name, Geom at, const Look& look = {});   // "99/99/9999"
     MaskedBox* digitBox(const QString& name, Geom at, int places, const Look& look = {});

@@ -17,15 +17,17 @@ int digitAt(std::string_view s, std::size_t i)
     return i < s.size() && isDigit(s[i]) ? s[i] - '0' : 0;
 }
 
-bool isElevenDigits(std::string_view s)
+bool isDigits(std::string_view s, std::size_t count)
 {
-    if (s.size() != 11)
+    if (s.size() != count)
         return false;
     for (char c : s)
         if (!isDigit(c))
             return false;
     return true;
 }
+
+bool isElevenDigits(std::string_view s) { return isDigits(s, 11); }
 
 // Number read from the start of s up to its first non-digit; none gives 0.
 long leadingNumber(std::string_view s)
@@ -102,7 +104,8 @@ bool VALIDAPIS(std::string_view v)
 
 bool VALCEI(std::string_view n)
 {
-    if (n.size() < 11)
+    // A letter or a blank would count 0 and could still agree with the digit.
+    if (!isDigits(n, 12))
         return false;
     char kind = n[10];
     if (kind != '0' && kind != '6' && kind != '7' && kind != '8')
@@ -126,6 +129,8 @@ bool VALCGC(std::string_view v)
     v = alltrim(v);
     if (v.empty())
         return true;
+    if (!isDigits(v, 14))
+        return false;
     static constexpr std::array<int, 12> weights1{5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     static constexpr std::array<int, 13> weights2{6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
     std::string base(v.substr(0, 12));
@@ -133,7 +138,7 @@ bool VALCGC(std::string_view v)
     char d2 = INTCH(cnpjDigit(base + d1, weights2));
     if (base + d1 + d2 == "00000000000000")
         return false;
-    return v.size() >= 14 && v[12] == d1 && v[13] == d2;
+    return v[12] == d1 && v[13] == d2;
 }
 
 bool VALCGC(std::string_view v, MessageSink* sink)

@@ -32,10 +32,11 @@ std::string DVPIS(std::string_view v);
 // digit. An empty text gives false, as for VALIDACPF.
 bool VALIDAPIS(std::string_view v);
 
-// CEI of twelve characters, untrimmed; shows no message.
+// CEI, untrimmed: correct only as exactly twelve digits; shows no message.
 bool VALCEI(std::string_view n);
 
-// CNPJ, trimmed; an empty text is correct. No message.
+// CNPJ, trimmed: correct only as exactly fourteen digits; an empty text is
+// correct. No message.
 bool VALCGC(std::string_view v);
 // The same; when wrong and `sink` is given, shows the stop box
 // "CNPJ incorreto, digite novamente !!!" titled "Erro de preenchimento".

@@ -243,3 +243,69 @@ TEST_F(KitTest, SpinnerShowsWhatIsTypedAndStepsWithinItsRange)
         EXPECT_EQ(get(QStringLiteral("Chamador"), QStringLiteral("t_ano"), Prop::Value), c.value);
     }
 }
+
+TEST_F(KitTest, PasswordAndMultiLineBoxes)
+{
+    Window* w = shownWindow(QStringLiteral("Form1"));
+    TextBox* senha = w->passwordBox(QStringLiteral("tsenh"), {0, 0, 100, 23});
+    TextBox* after = w->textBox(QStringLiteral("tnext"), {0, 30, 100, 23});
+    MemoBox* memo = w->memoBox(QStringLiteral("ttext"), {0, 60, 200, 80});
+    QWidget::setTabOrder(senha, memo);
+    QWidget::setTabOrder(memo, after);
+    ASSERT_TRUE(activate(w));
+
+    senha->setFocus();
+    QTest::keyClicks(senha, QStringLiteral("a'b c"));
+    EXPECT_EQ(w->get(QStringLiteral("tsenh"), Prop::Value).toString(), QStringLiteral("a'b c"));
+    EXPECT_FALSE(w->get(QStringLiteral("tsenh"), Prop::DisplayValue).toString().contains(u'a'));
+
+    w->set(QStringLiteral("ttext"), Prop::Value, QStringLiteral("um\r\ndois\rtres\nquatro"));
+    EXPECT_EQ(w->get(QStringLiteral("ttext"), Prop::Value).toString(), QStringLiteral("um\r\ndois\r\ntres\r\nquatro"));
+    // Tab from the box before it: the caret at the start; Enter breaks the line there; Tab moves on.
+    QTest::keyClick(senha, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), memo);
+    QTest::keyClicks(memo, QStringLiteral("X"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    EXPECT_EQ(w->get(QStringLiteral("ttext"), Prop::Value).toString(),
+              QStringLiteral("X\r\num\r\ndois\r\ntres\r\nquatro"));
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after);
+    EXPECT_EQ(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+}
+
+TEST_F(KitTest, CheckListTicksOnlyThroughItsBoxes)
+{
+    Window* w = shownWindow(QStringLiteral("Form_m"), {100, 100, 400, 300});
+    CheckList* list = w->checkList(QStringLiteral("Empregado"), {0, 0, 400, 200},
+                                   {{QStringLiteral("Nome"), 250, Qt::AlignLeft},
+                                    {QStringLiteral("Data"), 100, Qt::AlignRight}});
+    int changes = 0;
+    w->onChange(QStringLiteral("Empregado"), [&] { ++changes; });
+    list->setRows({{QStringLiteral("ANA"), QStringLiteral("01/02/2003")},
+                   {QStringLiteral("BIA"), QStringLiteral("04/05/2006")}});
+    ASSERT_TRUE(activate(w));
+    EXPECT_EQ(w->get(QStringLiteral("Empregado"), Prop::Items).toStringList(),
+              (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA")}));
+    EXPECT_TRUE(list->showGrid());
+    EXPECT_EQ(list->item(1, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(changes, 0);
+
+    // Selecting rows never ticks them; the box does.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                      list->visualItemRect(list->item(1, 1)).center());
+    EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
+    EXPECT_TRUE(w->get(QStringLiteral("Empregado"), Prop::Value).toList().isEmpty());
+    const QRect box = list->visualItemRect(list->item(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
+    EXPECT_EQ(list->tickedRows(), QList<int>{2});
+    EXPECT_EQ(changes, 1);
+
+    w->set(QStringLiteral("Empregado"), Prop::Value, QVariantList{1});
+    EXPECT_EQ(list->tickedRows(), QList<int>{1});
+    list->tickAll(true);
+    EXPECT_EQ(w->get(QStringLiteral("Empregado"), Prop::Value).toList(), (QVariantList{1, 2}));
+    list->setRows({{QStringLiteral("CAIO"), {}}});
+    EXPECT_TRUE(list->tickedRows().isEmpty());
+}

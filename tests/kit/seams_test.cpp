@@ -20,3 +20,12 @@ TEST_F(KitTest, ShellOpenPassesFilesAsFileUrls)
     EXPECT_EQ(opened[0].toLocalFile(), odd);
     EXPECT_EQ(opened[1].scheme(), QStringLiteral("mailto"));
 }
+
+TEST_F(KitTest, WallClockIsASeam)
+{
+    const QDateTime fixed(QDate(2024, 2, 29), QTime(23, 59));
+    seams().wallClock = [&] { return fixed; };
+    EXPECT_EQ(wallNow(), fixed);
+    resetSeams();
+    EXPECT_LE(std::abs(wallNow().secsTo(QDateTime::currentDateTime())), 5);
+}

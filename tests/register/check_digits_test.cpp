@@ -97,6 +97,12 @@ TEST(CheckDigits, Cei)
         {"110000001069", false}, // characters 3-5 give 0
         {"110010000066", false}, // characters 6-10 give 0
         {"", false},
+        // letters, blanks and other lengths never pass, even where they count 0
+        {"110010001A63", false},
+        {"11001000106 3", false},
+        {"1100100010633", false},
+        {" 110010001063", false},
+        {"11001000106", false},
     };
     for (const NumberCase& c : cases)
         EXPECT_EQ(VALCEI(c.text), c.correct) << c.text;
@@ -131,6 +137,11 @@ TEST(CheckDigits, Cnpj)
         {"   ", true},
         {"112223330001", false},
         {"1122233300018", false},
+        // letters and blanks count 0 in the sums but never pass
+        {"AAAAAAAAAAAA00", false},
+        {"11222333 00181", false},
+        {"1122233300018A", false},
+        {"112223330001810", false},
     };
     for (const NumberCase& c : cases) {
         SCOPED_TRACE("'" + c.text + "'");

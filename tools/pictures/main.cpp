@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     qev::pictures::programIcon(all);
     qev::pictures::splashPicture(all);
     qev::pictures::pageBackgrounds(all);
+    qev::pictures::dialogPictures(all);
 
     QString qrc;
     QTextStream list(&qrc);
