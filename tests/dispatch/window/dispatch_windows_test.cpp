@@ -2,6 +2,7 @@
 // their keys and buttons, driven as a user drives them, with the folder
 // dialog and the message boxes scripted.
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -273,6 +274,51 @@ TEST_F(DispatchWindows, FailedSettingsWriteKeepsTheWindowAndTheProgramValues)
         [&] { click(form(), u"Buttonconf"_s); });
     EXPECT_EQ(ui::app().state.EMPRESA_NOME, "PADARIA BOA VISTA");
     EXPECT_EQ(form().get(u"USU"_s, kit::Prop::Caption).toString(), u"Usuário : PADARIA BOA VISTA"_s);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DispatchWindows, HotSpotShowsTheHandAndClosesBothDialogs)
+{
+    open(kIni);
+    struct Case {
+        QString window;
+        std::function<void()> opener;
+    };
+    const Case cases[] = {
+        {dispatch::kRemittanceWindow, [&] { press(Qt::Key_F8); }},
+        {dispatch::kRemittanceWindow, [&] { press(Qt::Key_F8); }}, // again at once
+        {dispatch::kSettingsWindow, [&] { click(form(), u"Buttonconf"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.toStdString());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+        ui::app().state.LMOVE = true;
+        bool opened = false;
+        whileModal(
+            c.window,
+            [&](kit::Window& d) {
+                opened = true;
+                EXPECT_FALSE(ui::app().state.LMOVE); // cleared at opening
+                const auto moveTo = [&](QPoint at) {
+                    QCursor::setPos(d.pos() + at);
+                    QMouseEvent move(QEvent::MouseMove, at, d.mapToGlobal(at), Qt::NoButton, Qt::NoButton, {});
+                    QApplication::sendEvent(&d, &move);
+                };
+                moveTo(QPoint(295, 20));
+                EXPECT_TRUE(ui::app().state.LMOVE);
+                EXPECT_EQ(d.cursor().shape(), Qt::PointingHandCursor);
+                moveTo(QPoint(100, 300));
+                EXPECT_FALSE(ui::app().state.LMOVE);
+                QCursor::setPos(d.pos() + QPoint(295, 20));
+                QTest::mousePress(&d, Qt::LeftButton, {}, QPoint(295, 20));
+                EXPECT_FALSE(kit::findWindow(c.window));
+            },
+            c.opener);
+        EXPECT_TRUE(opened);
+    }
 }
 
 } // namespace
