@@ -1,0 +1,141 @@
+#include "dispatch/smtp_sender.h"
+
+#include <cctype>
+#include <cstring>
+#include <curl/curl.h>
+#include <mutex>
+
+namespace qev::dispatch {
+
+namespace {
+
+struct Upload {
+    const std::string* bytes;
+    std::size_t at = 0;
+};
+
+std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* user)
+{
+    auto* up = static_cast<Upload*>(user);
+    const std::size_t n = std::min(size * count, up->bytes->size() - up->at);
+    std::memcpy(buffer, up->bytes->data() + up->at, n);
+    up->at += n;
+    return n;
+}
+
+CURL* handle(void* p) { return static_cast<CURL*>(p); }
+
+} // namespace
+
+MailSeams& mailSeams()
+{
+    static MailSeams seams;
+    return seams;
+}
+
+void resetMailSeams() { mailSeams() = MailSeams(); }
+
+bool isSafeServerName(const std::string& server)
+{
+    if (server.empty() || server.size() > 253)
+        return false;
+    if (server.front() == '[') {
+        if (server.size() < 3 || server.back() != ']')
+            return false;
+        for (std::size_t i = 1; i + 1 < server.size(); ++i) {
+            const char c = server[i];
+            if (!std::isxdigit(static_cast<unsigned char>(c)) && c != ':' && c != '.')
+                return false;
+        }
+        return true;
+    }
+    for (char c : server)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != '_')
+            return false;
+    return server.front() != '.' && server.front() != '-';
+}
+
+SmtpConnection::SmtpConnection()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    curl_ = curl_easy_init();
+}
+
+SmtpConnection::~SmtpConnection()
+{
+    if (curl_)
+        curl_easy_cleanup(handle(curl_));
+}
+
+bool SmtpConnection::configure(const std::string& givenServer, int givenPort, bool implicitTls, bool authenticate,
+                               const std::string& user, const std::string& password)
+{
+    configured_ = false;
+    const MailSeams& seams = mailSeams();
+    const std::string server = seams.server.empty() ? givenServer : seams.server;
+    const int port = seams.port ? seams.port : givenPort;
+    if (!curl_ || !isSafeServerName(server) || port <= 0 || port > 65535)
+        return false;
+    CURL* c = handle(curl_);
+    const std::string url = std::string(implicitTls ? "smtps://" : "smtp://") + server + ":" + std::to_string(port);
+
+    bool ok = curl_easy_setopt(c, CURLOPT_URL, url.c_str()) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps") == CURLE_OK
+        // Never a clear connection: STARTTLS must succeed on plain ports.
+        && curl_easy_setopt(c, CURLOPT_USE_SSL, long(CURLUSESSL_ALL)) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, seams.connectTimeoutSeconds) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, seams.responseTimeoutSeconds) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK
+        && curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, seams.lowSpeedSeconds) == CURLE_OK;
+    if (ok && !seams.caBundle.empty())
+        ok = curl_easy_setopt(c, CURLOPT_CAINFO, seams.caBundle.c_str()) == CURLE_OK
+            && curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    if (ok && authenticate)
+        ok = curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str()) == CURLE_OK
+            && curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str()) == CURLE_OK;
+    configured_ = ok;
+    return ok;
+}
+
+bool SmtpConnection::send(const std::string& from, const std::vector<std::string>& recipients,
+                          const std::string& message, std::string* error)
+{
+    if (!configured_ || recipients.empty())
+        return false;
+    CURL* c = handle(curl_);
+    curl_slist* rcpt = nullptr;
+    for (const auto& r : recipients) {
+        curl_slist* next = curl_slist_append(rcpt, ("<" + r + ">").c_str());
+        if (!next) {
+            curl_slist_free_all(rcpt);
+            return false;
+        }
+        rcpt = next;
+    }
+    Upload upload{&message};
+    const std::string mailFrom = "<" + from + ">";
+    char errorText[CURL_ERROR_SIZE] = "";
+    CURLcode rc = CURLE_OK;
+    for (auto step : {curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str()),
+                      curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt),
+                      curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload),
+                      curl_easy_setopt(c, CURLOPT_READDATA, &upload),
+                      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L),
+                      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText)})
+        if (step != CURLE_OK && rc == CURLE_OK)
+            rc = step;
+    if (rc == CURLE_OK)
+        rc = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl_slist_free_all(rcpt);
+    if (rc != CURLE_OK && error)
+        *error = errorText[0] ? errorText : curl_easy_strerror(rc);
+    return rc == CURLE_OK;
+}
+
+} // namespace qev::dispatch

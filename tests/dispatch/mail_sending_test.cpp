@@ -1,0 +1,373 @@
+// The sending of a dispatch against a real SMTP server over TLS.
+#include <chrono>
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "dispatch/mail_sending.h"
+#include "dispatch/mime_message.h"
+#include "register/cp1252.h"
+#include "support/recording_sink.h"
+#include "support/smtp_test_server.h"
+#include "support/temp_folder.h"
+
+namespace qev::dispatch {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RecordingSink;
+using test::SmtpTestServer;
+using test::TempFolder;
+
+constexpr char kSender[] = "cliente@empresa.com.br";
+constexpr char kOffice[] = "escritorio@contab.com.br";
+
+const std::string kNotSent = "Nao Foi Possivel Enviar o eMail";
+
+// What a sending did with the window services.
+struct Services {
+    std::vector<std::string> waits;
+    int hides = 0;
+    int pumps = 0;
+    std::vector<std::chrono::milliseconds> pauses;
+
+    SendingHooks hooks()
+    {
+        return {[this](const std::string& t) { waits.push_back(t); }, [this] { ++hides; }, [this] { ++pumps; },
+                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }};
+    }
+};
+
+class MailSending : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetMailSeams();
+        mailSeams().connectTimeoutSeconds = 3;
+        mailSeams().responseTimeoutSeconds = 2;
+        mailSeams().lowSpeedSeconds = 2;
+    }
+    void TearDown() override { resetMailSeams(); }
+
+    // Aims the transport at a server and trusts its certificate.
+    void use(const SmtpTestServer& server)
+    {
+        mailSeams().port = server.port();
+        mailSeams().caBundle = server.caFile();
+    }
+
+    // Two employees' remittance files with their PDFs.
+    std::vector<std::string> twoEmployees()
+    {
+        dir.write("123_01-02-2020_ANA SILVA.cad", "'000001','ANA SILVA','2020-02-01'");
+        dir.write("123_01-02-2020_ANA SILVA.pdf", "%PDF-1.4\n" + std::string(5000, '\x01') + "\n%%EOF");
+        dir.write("123_15-03-2021_BRUNO LIMA.cad", "'000002','BRUNO LIMA','2021-03-15'");
+        dir.write("123_15-03-2021_BRUNO LIMA.pdf", "%PDF-1.4\n" + std::string(7000, '\xFE') + "\n%%EOF");
+        return {dir.file("123_01-02-2020_ANA SILVA.cad"), dir.file("123_01-02-2020_ANA SILVA.pdf"),
+                dir.file("123_15-03-2021_BRUNO LIMA.cad"), dir.file("123_15-03-2021_BRUNO LIMA.pdf")};
+    }
+
+    MailJob job(const SmtpTestServer& server, std::vector<std::string> files)
+    {
+        MailJob j;
+        j.server = "127.0.0.1";
+        j.sender = kSender;
+        j.user = server.options().user;
+        j.password = server.options().password;
+        j.subject = "Cadastro de empregados";
+        j.text = "Prezados Senhores\r\n\r\nAnexo arquivo # para contato@contab.com.br\r\nAtenciosamente.";
+        j.recipient = kOffice;
+        j.attachments = std::move(files);
+        return j;
+    }
+
+    static std::string summary(int total, int sent)
+    {
+        return sendingSummary({total, sent});
+    }
+
+    static std::vector<std::string> titles(const RecordingSink& sink)
+    {
+        std::vector<std::string> out;
+        for (const auto& b : sink.boxes)
+            out.push_back(b.title + "|" + b.text);
+        return out;
+    }
+
+    TempFolder dir;
+};
+
+TEST_F(MailSending, EachFileGoesInAnAuthenticatedMessageOfItsOwn)
+{
+    SmtpTestServer server;
+    use(server);
+    const auto files = twoEmployees();
+    RecordingSink sink;
+    Services services;
+
+    const auto counts = sendDispatch(job(server, files), sink, services.hooks());
+
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->total, 4);
+    EXPECT_EQ(counts->sent, 4);
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Exclamation);
+    EXPECT_EQ(sink.boxes[0].title, "Resultado do envio");
+    EXPECT_EQ(sink.boxes[0].text, "R E S U M O\r\n\r\nTotal de itens a enviar : 4\r\nTotal de itens enviados : 4\r\n"
+                                  "Total de itens nao enviados : 0\r\n");
+    EXPECT_EQ(services.waits, std::vector<std::string>{"Enviando email(s). Aguarde..."});
+    EXPECT_EQ(services.hides, 1);
+    EXPECT_EQ(services.pumps, 4);
+    EXPECT_EQ(services.pauses, std::vector<std::chrono::milliseconds>(4, 3000ms));
+
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 4u);
+    for (std::size_t i = 0; i < mails.size(); ++i) {
+        const auto& m = mails[i];
+        EXPECT_EQ(m.get("authenticated"), "1");
+        EXPECT_EQ(m.get("auth_user"), server.options().user);
+        EXPECT_EQ(m.get("mail_from"), kSender);
+        EXPECT_EQ(m.all("rcpt"), std::vector<std::string>{kOffice});
+        EXPECT_EQ(m.get("from"), kSender);
+        EXPECT_EQ(m.get("to"), kOffice);
+        EXPECT_EQ(m.get("subject"), "Cadastro de empregados");
+        EXPECT_FALSE(m.get("date").empty());
+        EXPECT_FALSE(m.get("message-id").empty());
+        EXPECT_EQ(m.get("defects"), "0");
+        EXPECT_EQ(m.get("text_charset"), "windows-1252");
+        EXPECT_EQ(m.get("text_encoding"), "quoted-printable");
+        EXPECT_EQ(m.get("text"),
+                  "Prezados Senhores\r\n\r\nAnexo arquivo  para contatocontab.com.br\r\nAtenciosamente.");
+        ASSERT_EQ(m.all("attachment_name").size(), 1u);
+        EXPECT_EQ(m.get("attachment_name"), bareFileName(files[i]));
+        EXPECT_EQ(m.attachmentBytes(0), dir.read(bareFileName(files[i])));
+        EXPECT_EQ(m.get("attachment_type"), i % 2 ? "application/pdf" : "application/octet-stream");
+    }
+    EXPECT_NE(mails[0].get("message-id"), mails[1].get("message-id"));
+}
+
+TEST_F(MailSending, WithZipOneMessageCarriesTheArchiveWrittenAfresh)
+{
+    SmtpTestServer server;
+    use(server);
+    const auto files = twoEmployees();
+    dir.write("123_20261214_2250.zip", "an older archive of that name");
+    MailJob j = job(server, files);
+    j.zip = true;
+    j.archivePath = dir.file("123_20261214_2250.zip");
+    RecordingSink sink;
+    Services services;
+
+    const auto counts = sendDispatch(j, sink, services.hooks());
+
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->total, 1);
+    EXPECT_EQ(counts->sent, 1);
+    EXPECT_EQ(titles(sink), std::vector<std::string>{"Resultado do envio|" + summary(1, 1)});
+    EXPECT_EQ(services.pauses.size(), 1u);
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].get("attachment_name"), "123_20261214_2250.zip");
+    EXPECT_EQ(mails[0].get("attachment_type"), "application/zip");
+    const std::string received = dir.file("received.zip");
+    dir.write("received.zip", mails[0].attachmentBytes(0));
+    EXPECT_EQ(mails[0].attachmentBytes(0), dir.read("123_20261214_2250.zip"));
+    EXPECT_EQ(test::runProgram({"unzip", "-tq", received}), 0);
+
+    int err = 0;
+    zip_t* za = zip_open(received.c_str(), ZIP_RDONLY, &err);
+    ASSERT_NE(za, nullptr);
+    ASSERT_EQ(zip_get_num_entries(za, 0), 4);
+    for (zip_uint64_t i = 0; i < 4; ++i)
+        EXPECT_EQ(zip_get_name(za, i, 0), bareFileName(files[i]));
+    zip_close(za);
+}
+
+TEST_F(MailSending, APackingFailureSendsNothingAndShowsNoSummary)
+{
+    SmtpTestServer server;
+    use(server);
+    auto files = twoEmployees();
+    files.push_back(dir.file("sumiu.pdf"));
+    MailJob j = job(server, files);
+    j.zip = true;
+    j.archivePath = dir.file("arq.zip");
+    MailJob refused = job(server, files);
+    refused.zip = true; // a client number the archive name refused
+
+    for (const MailJob& one : {j, refused}) {
+        RecordingSink sink;
+        Services services;
+        EXPECT_FALSE(sendDispatch(one, sink, services.hooks()));
+        EXPECT_EQ(titles(sink),
+                  std::vector<std::string>{"|Nao foi possivel Compactar os cadastros\r\nTente enviar sem Zipar"});
+        EXPECT_TRUE(services.waits.empty());
+    }
+    EXPECT_FALSE(dir.exists("arq.zip"));
+    EXPECT_TRUE(server.messages().empty());
+}
+
+// Every way a message can fail counts its file as not sent, with its box,
+// within a bound, and goes on with the next file.
+TEST_F(MailSending, FailuresCountEveryFileAsNotSent)
+{
+    SmtpTestServer server;
+    SmtpTestServer stalling(SmtpTestServer::Options{.stallAfterData = 30});
+    SmtpTestServer otherName(SmtpTestServer::Options{.altName = "DNS:outro.example"});
+    TempFolder strangers;
+    test::makeCertificate(strangers.path(), "stranger", "IP:127.0.0.1,DNS:localhost");
+    dir.write("a.cad", "um");
+    dir.write("b.cad", "dois");
+    const std::vector<std::string> files = {dir.file("a.cad"), dir.file("b.cad")};
+    const std::string debug2 = "DEBUG2|" + kNotSent;
+
+    struct Case {
+        const char* what;
+        const SmtpTestServer* server;
+        std::function<void(MailJob&)> change;
+        std::string box;
+        int received = 0;
+    };
+    const std::vector<Case> cases = {
+        {"wrong password", &server, [](MailJob& j) { j.password = "errada"; }, debug2},
+        {"untrusted certificate", &server,
+         [&](MailJob&) { mailSeams().caBundle = strangers.file("stranger.crt"); }, debug2},
+        {"certificate for another host", &otherName, [](MailJob&) {}, debug2},
+        {"nothing listening", &server, [](MailJob&) { mailSeams().port = test::freePort(); }, debug2},
+        {"server stalls after the data", &stalling, [](MailJob&) {}, debug2, 2},
+        {"empty recipient", &server, [](MailJob& j) { j.recipient = "  "; },
+         cp1252FromUtf8("Por favor atenção|Não e possivel enviar este e-mail por falta do endereço de envio")},
+        {"recipient with a command", &server,
+         [](MailJob& j) { j.recipient = std::string(kOffice) + "\r\nRCPT TO:<outro@fora.com>"; }, debug2},
+        {"recipient with brackets", &server, [](MailJob& j) { j.recipient = "<a@b.com> NOTIFY=NEVER"; }, debug2},
+        {"sender with a header", &server, [](MailJob& j) { j.sender = std::string(kSender) + "\r\nBcc: x@y.com"; },
+         debug2},
+        {"empty sender", &server, [](MailJob& j) { j.sender = ""; }, debug2},
+        {"server name with a path", &server, [](MailJob& j) { j.server = "127.0.0.1/x"; },
+         "|Nao foi possivel criar objeto para envio do eMail!"},
+        {"empty server", &server, [](MailJob& j) { j.server = ""; },
+         "|Nao foi possivel criar objeto para envio do eMail!"},
+    };
+    for (const auto& c : cases) {
+        SetUp();
+        use(*c.server);
+        MailJob j = job(*c.server, files);
+        c.change(j);
+        RecordingSink sink;
+        Services services;
+        const auto start = std::chrono::steady_clock::now();
+        const auto counts = sendDispatch(j, sink, services.hooks());
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        ASSERT_TRUE(counts) << c.what;
+        EXPECT_EQ(counts->sent, 0) << c.what;
+        EXPECT_EQ(titles(sink), (std::vector<std::string>{c.box, c.box, "Resultado do envio|" + summary(2, 0)}))
+            << c.what;
+        EXPECT_TRUE(services.pauses.empty()) << c.what;
+        EXPECT_LT(took, 20s) << c.what;
+        EXPECT_EQ(int(c.server->messages().size()), c.received) << c.what;
+    }
+}
+
+TEST_F(MailSending, AMissingAttachmentFailsOnlyItsOwnMessage)
+{
+    SmtpTestServer server;
+    use(server);
+    dir.write("a.cad", "um");
+    RecordingSink sink;
+    Services services;
+    const auto counts = sendDispatch(job(server, {dir.file("sumiu.pdf"), " " + dir.file("a.cad") + " "}), sink,
+                                     services.hooks());
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->sent, 1);
+    EXPECT_EQ(titles(sink), (std::vector<std::string>{"DEBUG2|" + kNotSent, "Resultado do envio|" + summary(2, 1)}));
+    ASSERT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(server.messages()[0].get("attachment_name"), "a.cad");
+}
+
+TEST_F(MailSending, LineBreaksInSubjectAndNamesAddNoHeaderAndAccentsArriveIntact)
+{
+    SmtpTestServer server;
+    use(server);
+    const std::string utf8Name = "Jo\u00e3o_A\u00e7\u00e3o.pdf";
+    const std::string cp1252Name = "CONCEI\xC7\xC3O.cad";
+    const std::string brokenName = "a\r\nX-Injetado: 1.cad";
+    dir.write(utf8Name, "pdf");
+    dir.write(cp1252Name, "cad");
+    dir.write(brokenName, "quebrado");
+
+    MailJob j = job(server, {dir.file(utf8Name), dir.file(cp1252Name), dir.file(brokenName)});
+    j.subject = cp1252FromUtf8("Funcionário – São Paulo\r\nBcc: intruso@fora.com");
+    j.text = cp1252FromUtf8("Atenção: R$ 1.000 € à vista\r\n.\r\nfim");
+    RecordingSink sink;
+    Services services;
+    ASSERT_TRUE(sendDispatch(j, sink, services.hooks()));
+
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 3u);
+    const std::vector<std::string> names = {utf8Name, "CONCEI\u00c7\u00c3O.cad", "aX-Injetado: 1.cad"};
+    for (std::size_t i = 0; i < 3; ++i) {
+        const auto& m = mails[i];
+        EXPECT_EQ(m.get("subject"), "Funcion\u00e1rio \u2013 S\u00e3o PauloBcc: intruso@fora.com");
+        EXPECT_EQ(m.get("text"), "Aten\u00e7\u00e3o: R$ 1.000 \u20ac \u00e0 vista\r\n.\r\nfim");
+        EXPECT_EQ(m.get("attachment_name"), names[i]);
+        EXPECT_EQ(m.all("rcpt"), std::vector<std::string>{kOffice});
+        EXPECT_EQ(m.get("defects"), "0");
+        const std::vector<std::string> expectedHeaders = {"From", "To", "Subject", "Date", "Message-ID",
+                                                          "MIME-Version", "Content-Type"};
+        EXPECT_EQ(m.all("header"), expectedHeaders);
+        EXPECT_EQ(m.raw.find("\r\nX-Injetado"), std::string::npos);
+    }
+}
+
+TEST_F(MailSending, CopyRecipientsGoToTheEnvelopeAndOnlyTheCopyIsShown)
+{
+    SmtpTestServer server;
+    use(server);
+    dir.write("a.cad", "um");
+    RecordingSink sink;
+    EXPECT_TRUE(CONFIG_EMS({dir.file("a.cad")}, "Assunto", kOffice, "Texto", "localhost", kSender,
+                           server.options().user, server.options().password, 465, "copia@contab.com.br",
+                           "oculta@contab.com.br", true, true, sink));
+    EXPECT_TRUE(sink.boxes.empty());
+    const auto mails = server.messages();
+    ASSERT_EQ(mails.size(), 1u);
+    EXPECT_EQ(mails[0].all("rcpt"),
+              (std::vector<std::string>{kOffice, "copia@contab.com.br", "oculta@contab.com.br"}));
+    EXPECT_EQ(mails[0].get("cc"), "copia@contab.com.br");
+    EXPECT_EQ(mails[0].raw.find("oculta"), std::string::npos);
+}
+
+TEST_F(MailSending, TheTestFacilitySendsItsMessageAndAlwaysAnswersL)
+{
+    SmtpTestServer implicitTls;
+    SmtpTestServer starttls(SmtpTestServer::Options{.starttls = true});
+    const std::string user = implicitTls.options().user;
+    const std::string password = implicitTls.options().password;
+    struct Case {
+        const SmtpTestServer* server;
+        std::string port;
+        std::string password;
+    };
+    for (const Case& c : {Case{&implicitTls, "465", password}, Case{&starttls, "587", password},
+                          Case{&implicitTls, "465", "errada"}}) {
+        SetUp();
+        use(*c.server);
+        mailSeams().server = "127.0.0.1";
+        RecordingSink sink;
+        MEU_EMAIL(sink, user, c.password, std::string(kOffice), c.port);
+        EXPECT_EQ(titles(sink), std::vector<std::string>{"|L"}) << c.port;
+    }
+    const auto first = implicitTls.messages();
+    ASSERT_EQ(first.size(), 1u); // the wrong password sent nothing
+    EXPECT_EQ(first[0].get("subject"), "test: Porta 465");
+    EXPECT_EQ(first[0].get("text"), "test: Corpo\r\n");
+    EXPECT_EQ(first[0].get("auth_user"), user);
+    EXPECT_TRUE(first[0].all("attachment_name").empty());
+    const auto second = starttls.messages();
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0].get("subject"), "test: Porta 587");
+    EXPECT_EQ(second[0].get("authenticated"), "1");
+}
+
+} // namespace
+} // namespace qev::dispatch
