@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# Times the start-up load and one save of a generated 100k-employee register
-# against wc -l, a Python csv.reader pass and cp + sync of the same file, and
-# the load's peak memory, then prints the ratios against the targets:
-#   load within 10x of wc -l; load at least 10x faster than Python;
-#   peak memory under 3x the file size; save within 3x of cp + sync.
-# Usage: bench/compare.sh [build dir with bench/ tools]   (Release build)
+# Times the start-up load and one save of generated 100k-employee registers
+# of both kinds (our own line form, and the office's form: statement heads,
+# empty dates with their blanks, money with two decimals) against wc -l, a
+# Python csv.reader pass and cp + sync of the same file, measures the load's
+# peak memory and the running program's memory, then prints the ratios
+# against the targets:
+#   load within 5x of wc -l; load at least 15x faster than Python;
+#   peak memory of the load under 1.5x the file size;
+#   the running program (qevcli with the register shown) under 2x the file;
+#   save within 3x of cp + sync.
+# Usage: bench/compare.sh [build dir with bench/ tools and qevcli]   (Release build)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
 build="${1:-$here/../build-bench}"
 gen="$build/bench/qev_gen_register"
 load="$build/bench/qev_load_tool"
+program="$build/qevcli"
 for tool in "$gen" "$load"; do
   [ -x "$tool" ] || { echo "missing $tool: build the bench targets first" >&2; exit 1; }
 done
@@ -20,9 +26,6 @@ runs=5
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-file="$work/QEVCLI.dat"
-"$gen" 100000 "$file" >/dev/null
-bytes=$(stat -c %s "$file")
 cat > "$work/csv_pass.py" <<'PY'
 import csv, sys
 rows = 0
@@ -31,10 +34,6 @@ with open(sys.argv[1], newline="", encoding="latin-1") as f:
         rows += 1
 print(rows)
 PY
-cat "$file" >/dev/null # every command reads from the page cache
-# The timings count only for a load that gives every employee.
-loaded=$("$load" "$file")
-[ "$loaded" = "100000 records, 0 unreadable lines, 100000 grid rows" ] || { echo "load gave: $loaded" >&2; exit 1; }
 
 # Best wall time of $runs runs of a shell command, in milliseconds.
 if command -v hyperfine >/dev/null; then
@@ -58,45 +57,68 @@ else
   }
 fi
 
-wc_ms=$(best_ms "wc -l '$file'")
-py_ms=$(best_ms "'$python' '$work/csv_pass.py' '$file'")
-load_ms=$(best_ms "'$load' '$file'")
-cp_ms=$(best_ms "cp '$file' '$work/copy.dat' && sync")
-# The save's own time: the tool clocks change + line form + atomic write +
-# fsync after its load; best of $runs.
-save_ms=""
-for _ in $(seq "$runs"); do
-  ms=$("$load" --save "$file" | awk '/^save:/ { print $2 }')
-  if [ -z "$save_ms" ] || awk -v a="$ms" -v b="$save_ms" 'BEGIN { exit !(a < b) }'; then save_ms=$ms; fi
-done
-loadsave_ms=$(best_ms "'$load' --save '$file'")
-
-peak_kb=""
-if [ -x /usr/bin/time ]; then
-  peak_kb=$(/usr/bin/time -v "$load" "$file" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
-fi
-
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-verdict() { awk -v r="$1" -v lim="$2" -v cmp="$3" 'BEGIN { ok = cmp == "le" ? r <= lim : r >= lim; print ok ? "met" : "MISSED" }'; }
+verdict() { awk -v r="$1" -v lim="$2" -v cmp="$3" 'BEGIN { ok = cmp == "le" ? r <= lim : cmp == "lt" ? r < lim : r >= lim; print ok ? "met" : "MISSED" }'; }
 
-echo "100k employees, $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB); $(nproc) CPUs"
-echo "timing: best of $runs, $timer"
-printf '  %-42s %9s ms\n' "wc -l" "$wc_ms" \
-  "Python csv.reader pass" "$py_ms" \
-  "load (parse, widen, lines, sort, grid rows)" "$load_ms" \
-  "cp + sync" "$cp_ms" \
-  "one save (as clocked by the tool)" "$save_ms" \
-  "load + save (process)" "$loadsave_ms"
-r1=$(ratio "$load_ms" "$wc_ms"); r2=$(ratio "$py_ms" "$load_ms"); r4=$(ratio "$save_ms" "$cp_ms")
-r5=$(ratio "$(awk -v a="$loadsave_ms" -v b="$load_ms" 'BEGIN { print a - b }')" "$cp_ms")
-echo "targets:"
-printf '  load / wc -l           = %6s  (<= 10)  %s\n' "$r1" "$(verdict "$r1" 10 le)"
-printf '  Python / load          = %6s  (>= 10)  %s\n' "$r2" "$(verdict "$r2" 10 ge)"
-if [ -n "$peak_kb" ]; then
-  r3=$(ratio "$((peak_kb * 1024))" "$bytes")
-  printf '  peak RSS / file size   = %6s  (< 3)    %s   (peak %s KiB)\n' "$r3" "$(verdict "$r3" 3 le)" "$peak_kb"
-else
-  echo "  peak RSS: /usr/bin/time missing (Debian package time)"
-fi
-printf '  save / (cp + sync)     = %6s  (<= 3)   %s\n' "$r4" "$(verdict "$r4" 3 le)"
-printf '  (load+save - load) / (cp + sync) = %s\n' "$r5"
+# One kind of file: its figures and verdicts.
+report() {
+  local kind="$1" file="$2"
+  local bytes loaded wc_ms py_ms load_ms cp_ms save_ms ms peak_kb r1 r2 r3 r4 r6 running
+  bytes=$(stat -c %s "$file")
+  cat "$file" >/dev/null # every command reads from the page cache
+  # The timings count only for a load that gives every employee.
+  loaded=$("$load" "$file")
+  [ "$loaded" = "100000 records, 0 unreadable lines, 100000 grid rows" ] || { echo "$kind load gave: $loaded" >&2; exit 1; }
+
+  wc_ms=$(best_ms "wc -l '$file'")
+  py_ms=$(best_ms "'$python' '$work/csv_pass.py' '$file'")
+  load_ms=$(best_ms "'$load' '$file'")
+  cp_ms=$(best_ms "cp '$file' '$work/copy.dat' && sync")
+  # The save's own time: the tool clocks change + stored lines + atomic
+  # write + fsync after its load; best of $runs, each on a fresh copy (a save
+  # leaves the office's file in our form).
+  save_ms=""
+  for _ in $(seq "$runs"); do
+    cp "$file" "$work/saved.dat"
+    ms=$("$load" --save "$work/saved.dat" | awk '/^save:/ { print $2 }')
+    if [ -z "$save_ms" ] || awk -v a="$ms" -v b="$save_ms" 'BEGIN { exit !(a < b) }'; then save_ms=$ms; fi
+  done
+
+  peak_kb=""
+  if [ -x /usr/bin/time ]; then
+    peak_kb=$(/usr/bin/time -v "$load" "$file" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+  fi
+
+  echo
+  echo "$kind: 100k employees, $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB)"
+  printf '  %-42s %9s ms\n' "wc -l" "$wc_ms" \
+    "Python csv.reader pass" "$py_ms" \
+    "load (parse, widen, sort, grid rows)" "$load_ms" \
+    "cp + sync" "$cp_ms" \
+    "one save (as clocked by the tool)" "$save_ms"
+  r1=$(ratio "$load_ms" "$wc_ms"); r2=$(ratio "$py_ms" "$load_ms"); r4=$(ratio "$save_ms" "$cp_ms")
+  echo "  targets:"
+  printf '    load / wc -l           = %6s  (<= 5)   %s\n' "$r1" "$(verdict "$r1" 5 le)"
+  printf '    Python / load          = %6s  (>= 15)  %s\n' "$r2" "$(verdict "$r2" 15 ge)"
+  if [ -n "$peak_kb" ]; then
+    r3=$(ratio "$((peak_kb * 1024))" "$bytes")
+    printf '    load peak RSS / file   = %6s  (< 1.5)  %s   (peak %s KiB)\n' "$r3" "$(verdict "$r3" 1.5 lt)" "$peak_kb"
+  else
+    echo "    load peak RSS: /usr/bin/time missing (Debian package time)"
+  fi
+  if [ -x "$program" ]; then
+    running=$("$here/running_rss.sh" "$program" "$file")
+    r6=$(ratio "$(( ${running% *} * 1024 ))" "$bytes")
+    printf '    running qevcli / file  = %6s  (< 2)    %s   (resident %s KiB, peak %s KiB)\n' \
+      "$r6" "$(verdict "$r6" 2 lt)" "${running% *}" "${running#* }"
+  else
+    echo "    running qevcli: $program not built"
+  fi
+  printf '    save / (cp + sync)     = %6s  (<= 3)   %s\n' "$r4" "$(verdict "$r4" 3 le)"
+}
+
+echo "$(nproc) CPUs; timing: best of $runs, $timer"
+"$gen" 100000 "$work/ours.dat" >/dev/null
+"$gen" --office 100000 "$work/office.dat" >/dev/null
+report "our line form" "$work/ours.dat"
+report "the office's form" "$work/office.dat"

@@ -1,17 +1,24 @@
-// qev_gen_register <count> <file> [save-text percent]: writes a realistic
-// register of <count> employees as the program leaves QEVCLI.dat (2% of the
-// lines as save texts unless told otherwise; 100 makes every line need its
-// line form rebuilt at load).
+// qev_gen_register [--office] <count> <file> [save-text percent]: writes a
+// realistic register of <count> employees as the program leaves QEVCLI.dat
+// (2% of the lines as save texts unless told otherwise; 100 makes every line
+// need its line form rebuilt at load), or with --office as the office's
+// payroll product writes it.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "register_generator.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 && argc != 4) {
-        std::fprintf(stderr, "usage: %s <count> <file> [save-text percent]\n", argv[0]);
+    const bool office = argc > 1 && std::strcmp(argv[1], "--office") == 0;
+    if (office) {
+        --argc;
+        ++argv;
+    }
+    if (argc != 3 && (argc != 4 || office)) {
+        std::fprintf(stderr, "usage: %s [--office] <count> <file> [save-text percent, our form only]\n", argv[0]);
         return 2;
     }
     char* end = nullptr;
@@ -28,7 +35,8 @@ int main(int argc, char** argv)
             return 2;
         }
     }
-    const std::string bytes = qev::bench::generatedRegister(count, saveTexts);
+    const std::string bytes =
+        office ? qev::bench::generatedOfficeRegister(count) : qev::bench::generatedRegister(count, saveTexts);
     FILE* f = std::fopen(argv[2], "wb");
     if (!f || std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size() || std::fclose(f) != 0) {
         std::perror(argv[2]);

@@ -3,6 +3,7 @@
 // qev_load_tool --save <file>: then changes one employee's name and saves
 // the register as the record form's save does (line form of the changed
 // record, whole-file atomic write with fsync), printing the save's own time.
+// qev_load_tool --phases <file>: the load, printing the time of each step.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,20 +42,30 @@ int finish(int code)
 
 int main(int argc, char** argv)
 {
-    bool save = argc == 3 && std::strcmp(argv[1], "--save") == 0;
-    if (argc != 2 && !save) {
-        std::fprintf(stderr, "usage: %s [--save] <file>\n", argv[0]);
+    const bool save = argc == 3 && std::strcmp(argv[1], "--save") == 0;
+    const bool phases = argc == 3 && std::strcmp(argv[1], "--phases") == 0;
+    if (argc != 2 && !save && !phases) {
+        std::fprintf(stderr, "usage: %s [--save | --phases] <file>\n", argv[0]);
         return 2;
     }
     const std::string path = argv[argc - 1];
     StderrSink sink;
 
+    auto t = std::chrono::steady_clock::now();
+    auto phase = [&](const char* what) {
+        if (phases)
+            std::printf("%-24s %7.1f ms\n", what, msSince(t));
+        t = std::chrono::steady_clock::now();
+    };
     qev::LoadResult loaded = qev::LER_ARQ_IMP(path, sink);
     if (loaded.status != qev::LoadResult::Status::Loaded)
         return 1;
+    phase("read and parse");
     qev::Register reg;
     qev::adoptSorted(reg, std::move(loaded), "1");
+    phase("sort and adopt");
     qev::GridRows rows = qev::buildGridRows(reg, "");
+    phase("grid rows");
     std::printf("%zu records, %zu unreadable lines, %zu grid rows\n", reg.size(), reg.unreadable().size(),
                 rows.size());
     if (!save || reg.empty())

@@ -45,16 +45,20 @@ Workspace& workspace()
     return w;
 }
 
-// Registers as the program leaves them (2% save texts), or with every line
-// a save text (100), which the load must turn into line forms.
-constexpr int kUsual = 2, kAllSaveTexts = 100;
+// Registers as the program leaves them (2% save texts), with every line a
+// save text (100), or as the office writes them (kOffice).
+constexpr int kUsual = 2, kAllSaveTexts = 100, kOffice = -1;
 
 const std::string& registerBytes(long count, int saveTexts = kUsual)
 {
     static std::map<std::pair<long, int>, std::string> cache;
     auto it = cache.find({count, saveTexts});
     if (it == cache.end())
-        it = cache.emplace(std::pair{count, saveTexts}, bench::generatedRegister(count, saveTexts)).first;
+        it = cache
+                 .emplace(std::pair{count, saveTexts}, saveTexts == kOffice
+                                                           ? bench::generatedOfficeRegister(count)
+                                                           : bench::generatedRegister(count, saveTexts))
+                 .first;
     return it->second;
 }
 
@@ -73,16 +77,16 @@ const std::string& registerFile(long count, int saveTexts = kUsual)
 }
 
 // The register in file order, as loaded.
-const Register& loadedRegister(long count)
+const Register& loadedRegister(long count, int saveTexts = kUsual)
 {
-    static std::map<long, Register> cache;
-    auto it = cache.find(count);
+    static std::map<std::pair<long, int>, Register> cache;
+    auto it = cache.find({count, saveTexts});
     if (it == cache.end()) {
         Register reg;
-        reg.adopt(parseDataFile(registerBytes(count)));
+        reg.adopt(parseDataFile(registerBytes(count, saveTexts)));
         if (reg.size() != std::size_t(count) || !reg.unreadable().empty())
             std::abort(); // the generator must write only readable lines
-        it = cache.emplace(count, std::move(reg)).first;
+        it = cache.emplace(std::pair{count, saveTexts}, std::move(reg)).first;
     }
     return it->second;
 }
@@ -120,6 +124,7 @@ void startupLoad(benchmark::State& state, int saveTexts)
 
 void BM_StartupLoad(benchmark::State& state) { startupLoad(state, kUsual); }
 void BM_StartupLoadAllSaveTexts(benchmark::State& state) { startupLoad(state, kAllSaveTexts); }
+void BM_StartupLoadOffice(benchmark::State& state) { startupLoad(state, kOffice); }
 
 // The reader alone, from bytes in memory.
 void BM_ParseDataFile(benchmark::State& state)
@@ -148,9 +153,9 @@ void BM_LineForm(benchmark::State& state)
 }
 
 // Whole-file atomic write; range(1) = 1 syncs file and folder.
-void BM_WriteDataFile(benchmark::State& state)
+void writeBench(benchmark::State& state, int saveTexts)
 {
-    const Register& reg = loadedRegister(state.range(0));
+    const Register& reg = loadedRegister(state.range(0), saveTexts);
     const std::string path = workspace().path("written.dat");
     SilentSink sink;
     for (auto _ : state) {
@@ -159,6 +164,10 @@ void BM_WriteDataFile(benchmark::State& state)
     }
     setThroughput(state, lineBytes(reg), std::int64_t(reg.size()));
 }
+
+void BM_WriteDataFile(benchmark::State& state) { writeBench(state, kUsual); }
+// Every line a line form made from its record at the write.
+void BM_WriteDataFileOffice(benchmark::State& state) { writeBench(state, kOffice); }
 
 // Sorts a copy of the register in file order (the copy is not timed).
 void sortBench(benchmark::State& state, const char* order)
@@ -220,9 +229,11 @@ void sizesAndFlag(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_StartupLoad)->Apply(sizes);
 BENCHMARK(BM_StartupLoadAllSaveTexts)->Apply(sizes);
+BENCHMARK(BM_StartupLoadOffice)->Apply(sizes);
 BENCHMARK(BM_ParseDataFile)->Apply(sizes);
 BENCHMARK(BM_LineForm)->Apply(sizes);
 BENCHMARK(BM_WriteDataFile)->Apply(sizesAndFlag)->ArgNames({"records", "fsync"});
+BENCHMARK(BM_WriteDataFileOffice)->Apply(sizesAndFlag)->ArgNames({"records", "fsync"});
 BENCHMARK(BM_SortByName)->Apply(sizes);
 BENCHMARK(BM_SortByDate)->Apply(sizes);
 BENCHMARK(BM_GridRows)->Apply(sizesAndFlag)->ArgNames({"records", "filter"});

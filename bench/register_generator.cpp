@@ -1,6 +1,7 @@
 #include "register_generator.h"
 
 #include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "register/check_digits.h"
@@ -141,6 +142,16 @@ std::string money(long long cents)
     std::snprintf(buf, sizeof buf, "%lld.%02lld", cents / 100, cents % 100);
     return buf;
 }
+
+// The office writes every money value with its two decimals.
+std::string officeMoney(const std::string& lineForm)
+{
+    return lineForm.find('.') == std::string::npos ? lineForm + ".00" : lineForm;
+}
+
+// The office's statement head: 37 characters, then the "(".
+constexpr std::string_view kOfficeHead = "INSERT INTO QEVFUNCIONARIOS01 VALUES ";
+static_assert(kOfficeHead.size() == 37);
 
 struct Employee {
     bool female = false;
@@ -300,8 +311,9 @@ std::string valueFor(Rng& rng, const FieldDescriptor& f, const Employee& e, long
 
 } // namespace
 
-std::string generatedLine(std::uint64_t seed, long code, bool saveText)
+std::string generatedLine(std::uint64_t seed, long code, LineKind kind)
 {
+    const bool saveText = kind == LineKind::SaveText, office = kind == LineKind::Office;
     Rng rng(seed * 0x100000001B3ull + std::uint64_t(code));
     Employee e;
     e.female = rng.chance(45);
@@ -311,13 +323,16 @@ std::string generatedLine(std::uint64_t seed, long code, bool saveText)
     e.dependants = rng.chance(40) ? 0 : rng.between(1, 5);
     std::string line;
     line.reserve(1200);
+    if (office)
+        line = std::string(kOfficeHead) + "(";
     for (const FieldDescriptor& f : recordFields()) {
         if (f.position > 1)
             line += ',';
         std::string v = valueFor(rng, f, e, code);
         if (!v.empty() && v.front() == '\'') {
-            // The line form trims texts; the save text keeps them as the form gave them.
-            if (!saveText) {
+            // The line form trims texts; the save text and the office keep
+            // them as they were given (the empty date's blanks).
+            if (kind == LineKind::LineForm) {
                 std::string trimmed(1, '\'');
                 trimmed.append(alltrim(std::string_view(v).substr(1, v.size() - 2)));
                 trimmed.push_back('\'');
@@ -325,9 +340,13 @@ std::string generatedLine(std::uint64_t seed, long code, bool saveText)
             }
         } else if (saveText && f.kind == FieldKind::Number) {
             v = " " + v + " ";
+        } else if (office && f.save == SaveRule::TwoDecimals) {
+            v = officeMoney(v);
         }
         line += v;
     }
+    if (office)
+        line += ");";
     return line;
 }
 
@@ -339,7 +358,19 @@ std::string generatedRegister(long count, int saveTextPercent, std::uint64_t see
     for (long code = 1; code <= count; ++code) {
         if (code > 1)
             out += "\r\n";
-        out += generatedLine(seed, code, pickSaved.below(100) < saveTextPercent);
+        out += generatedLine(seed, code, pickSaved.below(100) < saveTextPercent ? LineKind::SaveText : LineKind::LineForm);
+    }
+    return out;
+}
+
+std::string generatedOfficeRegister(long count, std::uint64_t seed)
+{
+    std::string out;
+    out.reserve(std::size_t(count) * 1200);
+    for (long code = 1; code <= count; ++code) {
+        if (code > 1)
+            out += "\r\n";
+        out += generatedLine(seed, code, LineKind::Office);
     }
     return out;
 }

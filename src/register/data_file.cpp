@@ -122,58 +122,99 @@ bool scanValueList(std::string_view list, std::string& buf, int& count, std::str
     return true;
 }
 
-// True when every value of `list` is written exactly as the line form writes
-// it (with `count` values). false says nothing more: the full scan then tells
-// what the list holds.
-bool quickLineFormCheck(std::string_view list, int& count)
+// How a value list stands beside the encoding its record keeps.
+enum class ListForm {
+    Other,    // blanks, NULL, numbers to normalise, or no value list: the full scan tells
+    Encoded,  // the list is its record's encoding as it stands
+    LineForm, // and that encoding is the record's line form too
+};
+
+// A number as the encoding keeps it (what scanValueList makes of it): its
+// decimals as written, but no "+", no leading zeros and no minus on zero.
+bool isEncodedNumberText(std::string_view d)
+{
+    std::size_t i = 0;
+    const bool negative = !d.empty() && d[0] == '-';
+    if (negative)
+        ++i;
+    const std::size_t intStart = i;
+    bool nonZero = false;
+    for (; i < d.size() && isDigit(d[i]); ++i)
+        nonZero |= d[i] != '0';
+    const std::size_t intLen = i - intStart;
+    if (intLen == 0 || (intLen > 1 && d[intStart] == '0'))
+        return false;
+    if (i < d.size()) {
+        if (d[i] != '.')
+            return false;
+        const std::size_t fracStart = ++i;
+        for (; i < d.size() && isDigit(d[i]); ++i)
+            nonZero |= d[i] != '0';
+        if (i == fracStart || i != d.size())
+            return false;
+    }
+    return !negative || nonZero;
+}
+
+// One pass that tells whether `list` (with `count` values) can be its
+// record's encoding as it stands. Ours and the office's lines nearly always
+// can: the office differs from the line form only by untrimmed texts (the
+// empty date's blanks) and numbers with zero decimals.
+ListForm quickListForm(std::string_view list, int& count)
 {
     const char* p = list.data();
     const char* const end = p + list.size();
+    bool lineForm = true;
     count = 0;
     while (true) {
         ++count;
         if (p == end)
-            return true; // a missing last value
+            break; // a missing last value
         if (*p == '\'') {
             const char* close = static_cast<const char*>(std::memchr(p + 1, '\'', std::size_t(end - p - 1)));
             if (!close)
-                return false;
+                return ListForm::Other;
             if (close > p + 1 && (isLeadingSpace(p[1]) || close[-1] == ' '))
-                return false; // the line form trims texts
+                lineForm = false; // the line form trims texts
             p = close + 1;
         } else if (*p != ',') {
             // Numbers are short: a plain loop beats a call per value.
             const char* valueEnd = p;
             while (valueEnd != end && *valueEnd != ',')
                 ++valueEnd;
-            if (!isCanonicalNumberText(std::string_view(p, std::size_t(valueEnd - p))))
-                return false;
+            const std::string_view number(p, std::size_t(valueEnd - p));
+            if (!isCanonicalNumberText(number)) {
+                if (!isEncodedNumberText(number))
+                    return ListForm::Other;
+                lineForm = false;
+            }
             p = valueEnd;
         }
         if (p == end)
-            return true;
+            break;
         if (*p != ',')
-            return false;
+            return ListForm::Other;
         ++p;
     }
+    return lineForm ? ListForm::LineForm : ListForm::Encoded;
 }
 
-// Parses a value list into `rec`. `lineForm` stays true only while every
-// value is written exactly as the line form would write it; such a list is
-// its record's encoding as it stands, and stays where it is in a file's
-// image when `holder` keeps the image.
+// Parses a value list into `rec`; `lineForm` tells whether the record's
+// encoding is its line form. A list that is its record's encoding as it
+// stands stays where it is in a file's image when `holder` keeps the image.
 bool parseValueList(std::string_view list, Record& rec, bool& lineForm, std::string& reason,
                     const std::shared_ptr<const void>* holder)
 {
+    lineForm = false;
     if (list.empty())
         return true; // no value at all
     int count = 0;
-    if (lineForm && quickLineFormCheck(list, count)) {
+    if (const ListForm form = quickListForm(list, count); form != ListForm::Other) {
         rec = holder ? Record::viewEncoded(std::shared_ptr<const char>(*holder, list.data()), list.size(), count)
                      : Record::adoptEncoded(std::string(list), count);
+        lineForm = form == ListForm::LineForm;
         return true;
     }
-    lineForm = false;
     std::string buf;
     buf.reserve(list.size());
     if (!scanValueList(list, buf, count, reason))
@@ -237,7 +278,7 @@ bool parseLine(std::string_view rawLine, ParsedLine& out, std::string& reason,
         return false;
     }
 
-    bool lineForm = line.size() == rawLine.size() && list.size() == line.size();
+    bool lineForm = false;
     Record rec;
     // A record may point at its list only while the list lies in the file's
     // image, not in a line expanded here.
@@ -405,6 +446,26 @@ namespace {
 
 std::string numberForLine(const Decimal& d) { return d.isWhole() ? d.integerText() : d.fixed(2); }
 
+// numberForLine of an encoded number. The office's numbers (12222.00, 12.5)
+// need no rounding and are written from their digits.
+void appendNumberForLine(std::string_view v, std::string& out)
+{
+    const std::size_t dot = v.find('.');
+    if (isEncodedNumberText(v) && dot != std::string_view::npos && v.size() - dot - 1 <= 2) {
+        const std::string_view decimals = v.substr(dot + 1);
+        if (decimals.find_first_not_of('0') == std::string_view::npos) {
+            out += v.substr(0, dot); // whole
+        } else {
+            out += v;
+            if (decimals.size() == 1)
+                out += '0';
+        }
+        return;
+    }
+    if (auto d = Decimal::parse(v))
+        out += numberForLine(*d);
+}
+
 } // namespace
 
 std::string ANYTOCHAR(const Value& value)
@@ -426,12 +487,18 @@ std::string ANYTOCHAR(const Value& value)
 
 std::string lineForm(const Record& record)
 {
+    std::string out;
+    out.reserve(record.encoded().size() + 16);
+    appendLineForm(record, out);
+    return out;
+}
+
+void appendLineForm(const Record& record, std::string& out)
+{
     // One pass over the encoded list; numbers already written as the line
     // form writes them (nearly all) are copied without parsing.
     const std::string_view enc = record.encoded();
     const int count = std::min(record.size(), kRecordValues);
-    std::string out;
-    out.reserve(enc.size() + 16);
     std::size_t start = 0;
     for (int pos = 1; pos <= kRecordValues; ++pos) {
         if (pos > 1)
@@ -448,12 +515,11 @@ std::string lineForm(const Record& record)
             out += '\'';
         } else if (isCanonicalNumberText(v)) {
             out += v;
-        } else if (auto d = Decimal::parse(v)) {
-            out += numberForLine(*d);
+        } else {
+            appendNumberForLine(v, out);
         }
         start = end + 1;
     }
-    return out;
 }
 
 std::string dataFileWriteBlockedMessage()
@@ -506,26 +572,64 @@ bool readsBackWhole(std::string_view line, int values)
 
 bool dataFileBytes(const Register& reg, const std::function<void(std::string_view)>& out)
 {
-    bool first = true;
-    bool closeFile = false;
-    auto put = [&](std::string_view line) {
-        if (!first)
-            out("\r\n");
-        first = false;
-        out(line);
-        // The reader drops a Ctrl-Z that ends the file and reads no line
-        // after a final CR LF: a kept line that is empty or ends in Ctrl-Z
-        // survives only when one more CR LF closes the file.
-        closeFile = line.empty() || line.back() == 26;
+    // The lines are made and checked in pieces on several threads, a round
+    // of pieces at a time, and handed out in order: a line form made from
+    // its record costs more than writing it, and a round's pieces are all
+    // the memory a save needs beside the register.
+    constexpr std::size_t kLinesPerPiece = 1024;
+    const std::size_t n = reg.size();
+    const std::size_t pieces = (n + kLinesPerPiece - 1) / kLinesPerPiece;
+    const std::size_t perRound = partCount(pieces, 1);
+    struct Piece {
+        std::string bytes;
+        bool writable = true;
+        bool lastLineNeedsClose = false;
     };
-    for (std::size_t i = 0; i < reg.size(); ++i) {
-        std::string_view line = alltrim(reg.line(i));
-        if (!readsBackWhole(line, std::min(reg.record(i).size(), kRecordValues)))
-            return false;
-        put(line);
+    std::vector<Piece> round(perRound);
+    // The reader drops a Ctrl-Z that ends the file and reads no line after a
+    // final CR LF: a last line that is empty or ends in Ctrl-Z survives only
+    // when one more CR LF closes the file.
+    auto needsClose = [](std::string_view line) { return line.empty() || line.back() == 26; };
+    bool closeFile = false;
+    for (std::size_t first = 0; first < pieces; first += perRound) {
+        const std::size_t count = std::min(perRound, pieces - first);
+        runParts(count, [&](std::size_t k) {
+            Piece& piece = round[k];
+            std::string& bytes = piece.bytes;
+            bytes.clear();
+            const std::size_t from = (first + k) * kLinesPerPiece, to = std::min(n, from + kLinesPerPiece);
+            for (std::size_t i = from; i < to; ++i) {
+                if (i > 0)
+                    bytes += "\r\n";
+                const std::size_t at = bytes.size();
+                reg.appendLine(i, bytes);
+                const std::string_view line(bytes.data() + at, bytes.size() - at);
+                const std::string_view kept = alltrim(line);
+                if (!readsBackWhole(kept, std::min(reg.record(i).size(), kRecordValues))) {
+                    piece.writable = false;
+                    return;
+                }
+                if (kept.size() != line.size()) {
+                    const std::size_t lead = std::size_t(kept.data() - line.data()), size = kept.size();
+                    bytes.erase(at, lead);
+                    bytes.resize(at + size);
+                }
+                piece.lastLineNeedsClose = needsClose(std::string_view(bytes).substr(at));
+            }
+        });
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!round[k].writable)
+                return false;
+            out(round[k].bytes);
+            closeFile = round[k].lastLineNeedsClose;
+        }
     }
-    for (const UnreadableLine& u : reg.unreadable())
-        put(u.raw);
+    for (const UnreadableLine& u : reg.unreadable()) {
+        if (n > 0 || &u != &reg.unreadable().front())
+            out("\r\n");
+        out(u.raw);
+        closeFile = needsClose(u.raw);
+    }
     if (closeFile)
         out("\r\n");
     return true;

@@ -51,6 +51,7 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink);
 // The line form of a record: values 1-160, texts trimmed and quoted, whole
 // numbers as digits, others with two decimals, missing values empty.
 std::string lineForm(const Record& record);
+void appendLineForm(const Record& record, std::string& out);
 
 // Text of one value for the line form (the caller adds quotes to texts).
 std::string ANYTOCHAR(const Value& value);

@@ -63,6 +63,7 @@ void sortInParts(Table<T>& items, Less less)
 // bytes, which keeps the numbers' order the key's order.
 struct NameKey {
     unsigned __int128 head[2];
+    const char* name; // for the rare comparison past the packed bytes
     std::uint32_t length;
     std::uint32_t index;
 };
@@ -85,13 +86,14 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
                     head = head << 8 | (k < name.size() ? keyByte[static_cast<unsigned char>(name[k])] : 0u);
                 key.head[h] = head;
             }
+            key.name = name.data();
             key.length = std::uint32_t(name.size());
             key.index = std::uint32_t(i);
         }
     });
     // Key bytes past the packed ones, compared as they would be built.
     auto tailCompare = [&](const NameKey& a, const NameKey& b) {
-        const std::string_view x = recordAt(a.index).raw(2), y = recordAt(b.index).raw(2);
+        const std::string_view x(a.name, a.length), y(b.name, b.length);
         for (std::size_t k = kHeadBytes; k < std::min(x.size(), y.size()); ++k) {
             const unsigned char kx = keyByte[static_cast<unsigned char>(x[k])];
             const unsigned char ky = keyByte[static_cast<unsigned char>(y[k])];

@@ -9,11 +9,36 @@ namespace qev {
 
 Register::Entry Register::makeEntry(Record record, std::string line)
 {
-    Entry e{std::move(record), std::move(line)};
+    Entry e{std::move(record), std::move(line), LineKind::Own};
     // A line equal to the record's own encoding needs no second copy.
-    if (e.ownLine == e.record.encoded())
-        e.ownLine.clear();
+    if (e.ownLine == e.record.encoded()) {
+        e.ownLine = std::string();
+        e.lineKind = LineKind::Encoded;
+    }
     return e;
+}
+
+std::string Register::line(std::size_t i) const
+{
+    std::string out;
+    appendLine(i, out);
+    return out;
+}
+
+void Register::appendLine(std::size_t i, std::string& out) const
+{
+    const Entry& e = entries_[i];
+    switch (e.lineKind) {
+    case LineKind::Encoded:
+        out += e.record.encoded();
+        break;
+    case LineKind::Derived:
+        appendLineForm(e.record, out);
+        break;
+    case LineKind::Own:
+        out += e.ownLine;
+        break;
+    }
 }
 
 void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
@@ -25,8 +50,7 @@ void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
     runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             ParsedLine& p = loaded.records[order.empty() ? i : order[i]];
-            if (!p.lineForm)
-                entries[i].ownLine = lineForm(p.record);
+            entries[i].lineKind = p.lineForm ? LineKind::Encoded : LineKind::Derived;
             entries[i].record = std::move(p.record);
         }
     });
@@ -50,11 +74,12 @@ void Register::remove(std::size_t i) { entries_.erase(entries_.begin() + long(i)
 
 void Register::rebuildLines()
 {
+    // Only save texts are stored; every other line already is the line form.
     for (Entry& e : entries_) {
-        if (e.record.isLineForm())
-            e.ownLine.clear();
-        else
-            e.ownLine = lineForm(e.record);
+        if (e.lineKind == LineKind::Own) {
+            e.ownLine = std::string();
+            e.lineKind = e.record.isLineForm() ? LineKind::Encoded : LineKind::Derived;
+        }
     }
 }
 

@@ -26,11 +26,9 @@ public:
     // 0-based positions throughout.
     const Record& record(std::size_t i) const { return entries_[i].record; }
     // The stored line: the line form, or the save text of a changed record.
-    std::string_view line(std::size_t i) const
-    {
-        const Entry& e = entries_[i];
-        return e.ownLine.empty() ? std::string_view(e.record.encoded()) : std::string_view(e.ownLine);
-    }
+    std::string line(std::size_t i) const;
+    // The same, appended to `out` (no string of its own for each line).
+    void appendLine(std::size_t i, std::string& out) const;
 
     void append(Record record, std::string line);
     void replace(std::size_t i, Record record, std::string line);
@@ -54,9 +52,19 @@ public:
     void setWriteBlocked(bool b) { writeBlocked_ = b; }
 
 private:
+    // A record's stored line is kept only when it is a save text; the line
+    // form is the record's encoding as it stands, or is made from the
+    // record when a write (or a caller) needs it: a register costs little
+    // more memory than its file.
+    enum class LineKind : unsigned char {
+        Encoded, // the record's encoding is its line
+        Derived, // lineForm(record)
+        Own,     // ownLine: a save text
+    };
     struct Entry {
         Record record;
-        std::string ownLine; // empty: the record's encoded form is its line
+        std::string ownLine; // only for LineKind::Own
+        LineKind lineKind = LineKind::Encoded;
     };
     static Entry makeEntry(Record record, std::string line);
 

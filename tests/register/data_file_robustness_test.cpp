@@ -109,6 +109,8 @@ TEST(DataFileKeep, NumbersAsStoredAndTheirLineForm)
         {"12.00", "12", false},     {"12.0", "12", false},     {"007", "7", false},
         {"-0", "0", false},         {"+5", "5", false},        {"12.345", "12.35", false},
         {"0.004", "0.00", false},   {"-0.004", "0.00", false}, {"99.995", "100.00", false},
+        {"12222.00", "12222", false}, {"0.00", "0", false},    {"-0.00", "0", false},
+        {"-5.50", "-5.50", true},   {"+0012.30", "12.30", false},
     };
     for (const Case& c : cases) {
         const std::string line = withValue(canonicalLine(1), 4, c.stored); // a number
@@ -121,6 +123,10 @@ TEST(DataFileKeep, NumbersAsStoredAndTheirLineForm)
         // The reader keeps digits normalised ("007" as 7), so the record may
         // be in line form when its line was not.
         EXPECT_EQ(rec.isLineForm(), rec.encoded() == expected) << c.stored;
+        // A list kept as it stands (the office's 12222.00) holds what the
+        // full reading of the same list holds; a blank forces that reading.
+        const std::string blanked = withValue(canonicalLine(1), 4, std::string(" ") + c.stored);
+        EXPECT_EQ(parseDataFile(blanked).records.at(0).record.encoded(), rec.encoded()) << c.stored;
     }
 }
 
