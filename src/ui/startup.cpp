@@ -22,6 +22,7 @@
 #include "kit/hot_keys.h"
 #include "kit/kit.h"
 #include "kit/message_box.h"
+#include "print/kit/print_services_kit.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "ui/app.h"
@@ -163,6 +164,7 @@ bool startUp(const std::string& programPath, bool anotherInstance, const Startup
     setTextRules(textRulesForLanguage(userLocale()));
     App& a = app();
     prepareProgramState(a.state, programFolderOf(canonical(programPath)), kit::MessageService::instance());
+    bindPrintServicesToKit();
     if (const auto& lines = a.state.MATGERAL.unreadable(); !lines.empty()) {
         if (hooks.unreadableLines)
             hooks.unreadableLines(a.state.ARQLEI, lines);
