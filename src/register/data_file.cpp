@@ -495,31 +495,41 @@ std::string lineForm(const Record& record)
 
 void appendLineForm(const Record& record, std::string& out)
 {
-    // One pass over the encoded list; numbers already written as the line
-    // form writes them (nearly all) are copied without parsing.
+    // One pass over the encoded list, copying runs of values that are
+    // already written as the line form writes them (nearly all: the office
+    // differs by the empty date's blanks and by x.00 numbers) and writing
+    // only the others anew.
     const std::string_view enc = record.encoded();
     const int count = std::min(record.size(), kRecordValues);
-    std::size_t start = 0;
-    for (int pos = 1; pos <= kRecordValues; ++pos) {
-        if (pos > 1)
-            out += ',';
-        if (pos > count)
-            continue; // missing
-        const std::size_t end = encodedValueEnd(enc, start);
+    std::size_t copied = 0, start = 0, end = 0;
+    auto copyUpTo = [&](std::size_t at) {
+        out.append(enc.data() + copied, at - copied);
+    };
+    for (int pos = 1; pos <= count; ++pos) {
+        end = encodedValueEnd(enc, start);
         const std::string_view v = enc.substr(start, end - start);
         if (v.empty()) {
             // missing
         } else if (v.front() == '\'') {
-            out += '\'';
-            out += alltrim(v.substr(1, v.size() - 2));
-            out += '\'';
-        } else if (isCanonicalNumberText(v)) {
-            out += v;
-        } else {
+            const std::string_view text = v.substr(1, v.size() - 2), kept = alltrim(text);
+            if (kept.size() != text.size()) {
+                copyUpTo(start);
+                out += '\'';
+                out += kept;
+                out += '\'';
+                copied = end;
+            }
+        } else if (!isCanonicalNumberText(v)) {
+            copyUpTo(start);
             appendNumberForLine(v, out);
+            copied = end;
         }
         start = end + 1;
     }
+    if (count > 0)
+        copyUpTo(end);
+    // Values missing at the end: nothing between their commas.
+    out.append(std::size_t(kRecordValues - std::max(count, 1)), ',');
 }
 
 std::string dataFileWriteBlockedMessage()

@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
-constexpr std::size_t kFaultedInParallelFrom = std::size_t(8) << 20;
+
 #ifdef QEV_CHECKED_HEAP
 // Under the address checker every block comes from the checked heap.
 constexpr bool kMapBigBlocks = false;
@@ -54,10 +54,10 @@ void* allocateLarge(std::size_t bytes)
     ::madvise(block, size, MADV_HUGEPAGE); // advice only: 4 KiB pages serve as well
     // The pages of a big block are faulted in by several threads at once;
     // whoever fills the block afterwards then finds them all there.
-    if (size >= kFaultedInParallelFrom) {
-        const std::size_t pages = size / kHugePage;
+    // One huge page is the unit: the first touch of it fills all of it.
+    if (const std::size_t pages = size / kHugePage; pages > 1) {
         try {
-            runRanges(pages, partCount(pages, 2), [block](std::size_t, std::size_t from, std::size_t to) {
+            runRanges(pages, partCount(pages, 1), [block](std::size_t, std::size_t from, std::size_t to) {
                 volatile char* bytes = static_cast<char*>(block);
                 for (std::size_t at = from * kHugePage; at < to * kHugePage; at += 4096)
                     bytes[at] = 0;
