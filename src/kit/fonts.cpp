@@ -4,8 +4,7 @@
 
 namespace qev::kit {
 
-namespace {
-QStringList familiesFor(const QString& name)
+QStringList fontFamilies(const QString& name)
 {
     const QString n = name.trimmed().toLower();
     if (n == u"arial" || n == u"ms sans serif" || n == u"microsoft sans serif")
@@ -20,7 +19,6 @@ QStringList familiesFor(const QString& name)
         return {QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif")};
     return {name.trimmed()};
 }
-} // namespace
 
 int pixelsFor(int points)
 {
@@ -30,7 +28,7 @@ int pixelsFor(int points)
 QFont makeFont(const Font& font)
 {
     QFont f;
-    f.setFamilies(familiesFor(font.name.isEmpty() ? QStringLiteral("MS Sans Serif") : font.name));
+    f.setFamilies(fontFamilies(font.name.isEmpty() ? QStringLiteral("MS Sans Serif") : font.name));
     f.setPixelSize(std::max(1, pixelsFor(font.size > 0 ? font.size : 8)));
     f.setBold(font.bold);
     f.setItalic(font.italic);

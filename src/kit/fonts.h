@@ -10,6 +10,8 @@ namespace qev::kit {
 // their metric twins (Liberation Sans/Mono/Serif), with the twin named as
 // fallback; "MS Sans Serif" stands in as Liberation Sans.
 QFont makeFont(const Font& font);
+// The families a font name resolves to, the installed twin as fallback.
+QStringList fontFamilies(const QString& name);
 
 // Pixel height of a point size at 96 dpi.
 int pixelsFor(int points);

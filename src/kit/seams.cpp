@@ -1,6 +1,7 @@
 // The real services behind the kit's seams.
 #include "kit/seams.h"
 #include "kit/hot_keys.h"
+#include "kit/print_preview.h"
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -42,6 +43,19 @@ Seams realSeams()
         return dialog.exec() == QDialog::Accepted;
     };
     s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    s.runPreview = [](QDialog& preview) {
+        ModalScope inFront;
+        preview.exec();
+    };
+    s.pickPrinter = [](QWidget* parent, const QStringList& printers, const QString& preselected) {
+        ModalScope inFront;
+        PrinterChoiceDialog dialog(printers, preselected, parent);
+        return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
+    };
+    s.chooseSaveFile = [](QWidget* parent, const QString& title, const QString& start, const QString& filter) {
+        ModalScope inFront;
+        return QFileDialog::getSaveFileName(parent, title, start, filter);
+    };
     return s;
 }
 } // namespace
@@ -80,6 +94,21 @@ QString chooseFolder(QWidget* parent, const QString& title, const QString& start
 bool choosePrinter(QPrinter& printer, QWidget* parent)
 {
     return seams().choosePrinter(printer, parent);
+}
+
+void runPreview(QDialog& preview)
+{
+    seams().runPreview(preview);
+}
+
+QString pickPrinter(QWidget* parent, const QStringList& printers, const QString& preselected)
+{
+    return seams().pickPrinter(parent, printers, preselected);
+}
+
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter)
+{
+    return seams().chooseSaveFile(parent, title, start, filter);
 }
 
 bool shellOpenFile(const QString& path)

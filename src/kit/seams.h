@@ -1,13 +1,16 @@
 #pragma once
 // Replaceable services the windows reach the outside world through: the
-// monotonic clock and sleeps, the wall clock, the folder dialog, the printer dialog and the
+// monotonic clock and sleeps, the wall clock, the folder and save dialogs,
+// the printer dialog, the kit's printer choice, page previews and the
 // desktop's "open" of a file or link. Tests replace the members of seams().
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <chrono>
 #include <functional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -26,6 +29,13 @@ struct Seams {
     std::function<bool(QPrinter& printer, QWidget* parent)> choosePrinter;
     // Hands a URL to the desktop (no shell command); false when nothing took it.
     std::function<bool(const QUrl& url)> openUrl;
+    // Runs a page preview window modally until it is closed.
+    std::function<void(QDialog& preview)> runPreview;
+    // The kit's printer choice dialog: the printer chosen, "" when cancelled.
+    std::function<QString(QWidget* parent, const QStringList& printers, const QString& preselected)> pickPrinter;
+    // A file name to save under, empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& title, const QString& start, const QString& filter)>
+        chooseSaveFile;
 };
 
 Seams& seams();
@@ -36,6 +46,9 @@ void sleepFor(std::chrono::milliseconds span);
 QDateTime wallNow();
 QString chooseFolder(QWidget* parent, const QString& title, const QString& start = {});
 bool choosePrinter(QPrinter& printer, QWidget* parent);
+void runPreview(QDialog& preview);
+QString pickPrinter(QWidget* parent, const QStringList& printers, const QString& preselected);
+QString chooseSaveFile(QWidget* parent, const QString& title, const QString& start, const QString& filter);
 // "Open" of a local file with the desktop's program for its type.
 bool shellOpenFile(const QString& path);
 // "Open" of a link (mailto:, http:).

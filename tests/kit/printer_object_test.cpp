@@ -1,0 +1,221 @@
+// The printer back-end's printer object on a private CUPS server: which
+// printer it takes, where its texts and frames land on paper, its page
+// preview and a job the printer refuses.
+#include "kit/message_box.h"
+#include "kit/printer_object.h"
+#include "kit/seams.h"
+#include "support/print_server_fixture.h"
+#include "support/temp_folder.h"
+
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <cstdlib>
+#include <gmock/gmock.h>
+
+namespace qev::test {
+namespace {
+
+class PrinterObjectTest : public PrintServerTest {
+protected:
+    void TearDown() override
+    {
+        kit::resetSeams();
+        PrintServerTest::TearDown();
+    }
+
+    // Fonts, pen and brush as the printer back-end sets them up.
+    static void setUp(kit::PrinterObject& p)
+    {
+        p.defineFont(QStringLiteral("f0"), {QStringLiteral("Courier New"), 12});
+        kit::PrinterObject::FontSpec bold{QStringLiteral("Courier New"), 12};
+        bold.bold = true;
+        p.defineFont(QStringLiteral("f1"), bold);
+        p.definePen(QStringLiteral("C0"), 1, Qt::black);
+        p.selectPen(QStringLiteral("C0"));
+        p.defineBrush(QStringLiteral("BR01"), Qt::white);
+        p.setPage(1, 9, QStringLiteral("f0"));
+    }
+
+    static void drawPage(kit::PrinterObject& p, const QString& word)
+    {
+        p.setPageOrigin(8, 2);
+        p.startPage();
+        p.selectFont(QStringLiteral("F0"));
+        p.modifyFont(QStringLiteral("F0"), QStringLiteral("Arial"), 10, 0);
+        p.say(20, 30, word);
+        p.endPage();
+    }
+};
+
+TEST_F(PrinterObjectTest, TakesTheDefaultANamedPrinterOrNoneThatIsNotInstalled)
+{
+    addPrinter("Second");
+    addPrinter("First", true);
+    kit::PrinterObject p;
+    EXPECT_EQ(p.defaultPrinter(), QStringLiteral("First"));
+    EXPECT_EQ(p.printers().size(), 2);
+    EXPECT_EQ(p.ports(), p.printers());
+
+    p.selectPrinter(std::nullopt, false);
+    EXPECT_EQ(p.error(), 0);
+    EXPECT_EQ(p.printer()->printerName(), QStringLiteral("First"));
+    p.selectPrinter(QStringLiteral("Second"), false);
+    EXPECT_EQ(p.error(), 0);
+    EXPECT_EQ(p.printer()->printerName(), QStringLiteral("Second"));
+    for (const char* unknown : {"Third", "second", "Second "}) {
+        p.selectPrinter(QString::fromLatin1(unknown), false);
+        EXPECT_NE(p.error(), 0) << unknown;
+        EXPECT_EQ(p.printer(), nullptr);
+    }
+}
+
+TEST_F(PrinterObjectTest, AnEmptyNameAsksThroughTheDialogAndACancelFails)
+{
+    addPrinter("Second");
+    addPrinter("First", true);
+    kit::PrinterObject p;
+    QString offered;
+    kit::seams().choosePrinter = [&](QPrinter& printer, QWidget*) {
+        offered = printer.printerName();
+        printer.setPrinterName(QStringLiteral("Second"));
+        return true;
+    };
+    p.selectPrinter(QString(), true);
+    EXPECT_EQ(p.error(), 0);
+    EXPECT_EQ(offered, QStringLiteral("First"));
+    EXPECT_EQ(p.printer()->printerName(), QStringLiteral("Second"));
+    EXPECT_TRUE(p.printer()->fullPage());
+
+    kit::seams().choosePrinter = [](QPrinter&, QWidget*) { return false; };
+    p.selectPrinter(QString(), false);
+    EXPECT_NE(p.error(), 0);
+}
+
+TEST_F(PrinterObjectTest, WithoutPrintersNothingCanBeSelected)
+{
+    bool asked = false;
+    kit::seams().choosePrinter = [&](QPrinter&, QWidget*) { return asked = true; };
+    kit::PrinterObject p;
+    EXPECT_TRUE(p.printers().isEmpty());
+    for (const std::optional<QString>& name : {std::optional<QString>(), std::optional<QString>(QString())}) {
+        p.selectPrinter(name, false);
+        EXPECT_NE(p.error(), 0);
+    }
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(PrinterObjectTest, PlacesTextsFromThePageOriginAndSplitsLines)
+{
+    addPrinter("Office", true);
+    kit::PrinterObject p;
+    p.selectPrinter(std::nullopt, false);
+    setUp(p);
+    ASSERT_TRUE(p.startDoc(QStringLiteral("Placed")));
+    p.setPageOrigin(8, 2);
+    p.startPage();
+    p.selectFont(QStringLiteral("F0"));
+    p.modifyFont(QStringLiteral("F0"), QStringLiteral("Arial"), 10, 0);
+    p.say(20, 30, QStringLiteral("Leftward"));
+    p.say(40, 100, QStringLiteral("Rightward"), kit::PrinterObject::Align::Right);
+    p.say(60, 100, QStringLiteral("Centred"), kit::PrinterObject::Align::Centre);
+    p.say(80, 30, QStringLiteral("Upper\r\nLower"));
+    p.rectangle(100, 10, 110, 206, QStringLiteral("C0"), QStringLiteral("BR01"));
+    p.say(103, 204, QStringLiteral("Edge"), kit::PrinterObject::Align::Right);
+    p.endPage();
+    p.startPage();
+    p.say(20, 30, QStringLiteral("Second"));
+    p.endPage();
+    ASSERT_TRUE(p.endDoc());
+
+    const PrintedPages pages = printed("Office");
+    ASSERT_EQ(pages.count(), 2);
+    const PrintedWord* left = pages.word(1, "Leftward");
+    const PrintedWord* right = pages.word(1, "Rightward");
+    const PrintedWord* centre = pages.word(1, "Centred");
+    const PrintedWord* upper = pages.word(1, "Upper");
+    const PrintedWord* lower = pages.word(1, "Lower");
+    const PrintedWord* edge = pages.word(1, "Edge");
+    ASSERT_TRUE(left && right && centre && upper && lower && edge);
+    // 2 mm right and 8 mm below the paper corner; the baseline one ascent
+    // of the base font (Courier New 12, about 3.6 mm) below the row.
+    EXPECT_NEAR(left->left, 32, 0.8);
+    EXPECT_NEAR(right->right, 102, 0.8);
+    EXPECT_NEAR((centre->left + centre->right) / 2, 102, 0.8);
+    EXPECT_GT(left->bottom, 28 + 2.5);
+    EXPECT_LT(left->top, 28 + 3.6);
+    // The second line one base-font line height lower (Courier New 12: about 4.8 mm).
+    EXPECT_NEAR(lower->top - upper->top, 12 * 25.4 / 72 * 1.13, 0.6);
+    EXPECT_NEAR(lower->left, upper->left, 0.3);
+    // The frame's right column stays on A4.
+    EXPECT_NEAR(edge->right, 206, 0.8);
+    EXPECT_TRUE(pages.word(2, "Second"));
+}
+
+TEST_F(PrinterObjectTest, PreviewShowsTheRecordedPagesAndPrintsThem)
+{
+    addPrinter("Office", true);
+    kit::PrinterObject p;
+    p.selectPrinter(std::nullopt, true);
+    setUp(p);
+    p.setPreviewScale(2.8);
+    ASSERT_TRUE(p.startDoc(QStringLiteral("Previewed")));
+    for (const char* word : {"One", "Two", "Three"})
+        drawPage(p, QString::fromLatin1(word));
+    EXPECT_EQ(p.pages().size(), 3u);
+    EXPECT_EQ(submitted("Office"), 0u); // nothing printed before the preview
+
+    int shown = -1;
+    kit::seams().runPreview = [&](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_TRUE(view);
+        view->updatePreview();
+        shown = view->pageCount();
+        EXPECT_DOUBLE_EQ(view->zoomFactor(), 2.8 / 4);
+        view->print();
+    };
+    ASSERT_TRUE(p.endDoc());
+    EXPECT_EQ(shown, 3);
+    const PrintedPages pages = printed("Office");
+    ASSERT_EQ(pages.count(), 3);
+    EXPECT_TRUE(pages.word(3, "Three"));
+    const PrintedWord* one = pages.word(1, "One");
+    ASSERT_TRUE(one);
+    EXPECT_NEAR(one->left, 32, 0.8);
+}
+
+TEST_F(PrinterObjectTest, APrinterThatRefusesTheJobIsReported)
+{
+    addPrinter("Office", true);
+    TempFolder folder;
+    folder.write("file", "x");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    // The job's spool file cannot be made under a regular file.
+    qputenv("TMPDIR", QByteArray::fromStdString(folder.file("file/spool")));
+    int failures = 0;
+    {
+        kit::PrinterObject p;
+        p.jobFailed = [&] { ++failures; };
+        p.selectPrinter(std::nullopt, false);
+        setUp(p);
+        EXPECT_FALSE(p.startDoc(QStringLiteral("Refused")));
+
+        p.selectPrinter(std::nullopt, true);
+        setUp(p);
+        ASSERT_TRUE(p.startDoc(QStringLiteral("Refused in preview")));
+        drawPage(p, QStringLiteral("Lost"));
+        kit::seams().runPreview = [](QDialog& dialog) {
+            dialog.findChild<QPrintPreviewWidget*>()->print();
+        };
+        EXPECT_FALSE(p.endDoc());
+    }
+    if (oldTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", oldTemp);
+    EXPECT_EQ(failures, 2);
+    EXPECT_EQ(submitted("Office"), 0u);
+}
+
+} // namespace
+} // namespace qev::test

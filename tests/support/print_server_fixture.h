@@ -1,0 +1,66 @@
+#pragma once
+// Tests that print on real CUPS queues: one private server per test
+// process (libcups keeps the first server it reaches), queues added by each
+// test and removed after it, so every test starts with no printers.
+#include "support/private_cups.h"
+#include "support/printed_pages.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace qev::test {
+
+inline PrivateCups& printServer()
+{
+    static PrivateCups server;
+    return server;
+}
+
+class PrintServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(printServer().ok()) << printServer().failure(); }
+
+    void TearDown() override
+    {
+        for (const std::string& queue : queues_) {
+            printServer().run({"lpadmin", "-x", queue});
+            std::error_code ec;
+            std::filesystem::remove_all(printServer().captureFolder(queue), ec);
+        }
+        queues_.clear();
+    }
+
+    // A printer whose jobs are captured; the default printer when asked.
+    void addPrinter(const std::string& name, bool makeDefault = false)
+    {
+        ASSERT_TRUE(printServer().addQueue(name, makeDefault)) << printServer().failure();
+        queues_.push_back(name);
+    }
+
+    // The `count`-th job the printer received, read back (empty pages after
+    // the timeout).
+    PrintedPages printed(const std::string& queue, std::size_t count = 1)
+    {
+        const auto job = printServer().waitForJob(queue, count);
+        EXPECT_TRUE(job) << "no job " << count << " on " << queue << ": " << printServer().errorLog();
+        return PrintedPages(job.value_or(std::string()));
+    }
+
+    // Jobs the server was given for the queue, finished or not.
+    std::size_t submitted(const std::string& queue) const
+    {
+        std::string out;
+        printServer().run({"lpstat", "-W", "all", "-o", queue}, &out);
+        std::size_t lines = 0;
+        for (char c : out)
+            lines += c == '\n';
+        return lines;
+    }
+
+private:
+    std::vector<std::string> queues_;
+};
+
+} // namespace qev::test
