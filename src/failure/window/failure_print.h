@@ -1,6 +1,11 @@
 #pragma once
 // IMPRI_ERR: prints the latest-failure log LogInst.Htm of the current
-// folder through the print dialog.
+// folder through the print dialog. TESTE_IMPRI_ERR: a test printout of the
+// support rows through the kit's print system with a page preview.
+#include "failure/error_handler.h"
+
+#include <vector>
+
 class QWidget;
 
 namespace qev {
@@ -10,5 +15,15 @@ inline constexpr char kPrintStartFailed[] = "Erro ao criar una instancia para ex
 // A log that cannot be read or a printer that cannot start gives the
 // "Alerta" box; a cancelled print dialog prints nothing and says nothing.
 void IMPRI_ERR(QWidget* parent = nullptr);
+
+inline constexpr char kPrinterErrorTitle[] = "Erro de impressora";
+inline constexpr char kNoPrinterText[] = "Nenhuma impressora pode ser selecionada";
+
+// The rows under four title lines ("Nome da Empresa", "Empresa de
+// Software", "Nome do Sistema", "Descricao dos Erros"), one row every 5 mm
+// (further pages when they run past the paper), a closing rule, on the
+// default printer through the kit's preview. Without a printer to select:
+// the stop box "Erro de impressora". No operation calls it.
+void TESTE_IMPRI_ERR(const std::vector<SupportRow>& rows, QWidget* parent = nullptr);
 
 } // namespace qev
