@@ -23,6 +23,7 @@
 #include "kit/kit.h"
 #include "kit/message_box.h"
 #include "print/kit/print_services_kit.h"
+#include "print/kit/printer_backends.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "ui/app.h"
@@ -165,6 +166,7 @@ bool startUp(const std::string& programPath, bool anotherInstance, const Startup
     App& a = app();
     prepareProgramState(a.state, programFolderOf(canonical(programPath)), kit::MessageService::instance());
     bindPrintServicesToKit();
+    registerPrinterBackends();
     if (const auto& lines = a.state.MATGERAL.unreadable(); !lines.empty()) {
         if (hooks.unreadableLines)
             hooks.unreadableLines(a.state.ARQLEI, lines);
