@@ -7,14 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "register/text.h" // htmlEscape
+
 namespace qev {
 
 inline constexpr char kHistoryLogName[] = "LogFalha.Htm";
 inline constexpr char kLatestLogName[] = "LogInst.Htm";
 inline constexpr char kLogTitle[] = "Sistemas Talmero - Log operacoes invalidas no Sistema";
-
-// & < > " ' as entities, so a failure text cannot add markup to a log.
-std::string htmlEscape(std::string_view text);
 
 // One log being written. Lines collect in memory and the file is opened
 // and written only at HTML_END, in one go: a log dropped before then leaves

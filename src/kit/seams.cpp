@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
@@ -55,6 +56,12 @@ Seams realSeams()
     s.chooseSaveFile = [](QWidget* parent, const QString& title, const QString& start, const QString& filter) {
         ModalScope inFront;
         return QFileDialog::getSaveFileName(parent, title, start, filter);
+    };
+    s.inputLine = [](QWidget* parent, const QString& prompt, const QString& title) {
+        ModalScope inFront;
+        bool ok = false;
+        const QString text = QInputDialog::getText(parent, title, prompt, QLineEdit::Normal, {}, &ok);
+        return ok ? text : QString();
     };
     return s;
 }
@@ -123,6 +130,11 @@ bool shellOpenUrl(const QUrl& url)
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
     return seams().openUrl(url);
+}
+
+QString inputLine(QWidget* parent, const QString& prompt, const QString& title)
+{
+    return seams().inputLine(parent, prompt, title);
 }
 
 } // namespace qev::kit

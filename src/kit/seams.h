@@ -36,6 +36,8 @@ struct Seams {
     // A file name to save under, empty when cancelled.
     std::function<QString(QWidget* parent, const QString& title, const QString& start, const QString& filter)>
         chooseSaveFile;
+    // One-line input box (OK and Cancel); Cancel answers "".
+    std::function<QString(QWidget* parent, const QString& prompt, const QString& title)> inputLine;
 };
 
 Seams& seams();
@@ -53,5 +55,6 @@ QString chooseSaveFile(QWidget* parent, const QString& title, const QString& sta
 bool shellOpenFile(const QString& path);
 // "Open" of a link (mailto:, http:).
 bool shellOpenUrl(const QUrl& url);
+QString inputLine(QWidget* parent, const QString& prompt, const QString& title);
 
 } // namespace qev::kit

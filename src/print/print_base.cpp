@@ -3,10 +3,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <random>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace qev {
 
@@ -117,16 +113,17 @@ bool TPRINTBASE::ENDDOC()
 
 void TPRINTBASE::PRINTDOS()
 {
-    // A raw job on the default printer, started without a shell.
-    std::string file = tempfile;
-    char lp[] = "lp", o[] = "-o", raw[] = "raw", dashes[] = "--";
-    char* argv[] = {lp, o, raw, dashes, file.data(), nullptr};
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, "lp", nullptr, nullptr, argv, environ) != 0)
-        return;
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    printTempFile();
+}
+
+bool TPRINTBASE::printTempFile()
+{
+    const auto& port = printServices().printerPort;
+    std::string why = "no printer port";
+    if (port && port(tempfile, why))
+        return true;
+    showBox(BoxKind::Exclamation, "", "Nao foi possivel imprimir\r\n" + why);
+    return false;
 }
 
 void TPRINTBASE::BEGINPAGE(double widthMm, double heightMm) { BEGINPAGEX(widthMm, heightMm); }

@@ -47,6 +47,9 @@ struct PrintServices {
     std::function<void()> pumpMessages;
     // True while the window kit's own print preview (KITPRINT) is open.
     std::function<bool()> kitPreviewOpen;
+    // The printer port of PRINTDOS: a file to the default printer as a raw
+    // job; false with the reason in `why` when it was not taken.
+    std::function<bool(const std::string& file, std::string& why)> printerPort;
 };
 
 PrintServices& printServices();
@@ -147,7 +150,8 @@ public:
     virtual bool BEGINDOC(const std::optional<std::string>& title = std::nullopt); // "Kit printing"
     // ENDDOCX. false when the output was not completed (a PDF not written).
     virtual bool ENDDOC();
-    // Sends `tempfile` to the default printer as a raw job (lp -o raw), waits.
+    // Sends `tempfile` to the printer port and waits; an exclamation box
+    // tells why when it was not printed.
     virtual void PRINTDOS();
     virtual void BEGINPAGE(double widthMm = 0, double heightMm = 0); // 0, 0: chosen paper
     virtual void CONDENDOS() {}
@@ -236,6 +240,8 @@ public:
     }
 
 protected:
+    // PRINTDOS's work: true when the printer port took `tempfile`.
+    bool printTempFile();
     // Sets nmhor/nmver/nhfij/nvfij for a drawing call whose text size is `size`.
     void setUnitFactors(double size);
     bool inMillimetres() const { return cunits.rfind("MM", 0) == 0; }

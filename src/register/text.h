@@ -31,6 +31,9 @@ inline std::string_view alltrim(std::string_view s) { return trimRight(trimLeft(
 
 inline std::string alltrimmed(std::string_view s) { return std::string(alltrim(s)); }
 
+// & < > " ' as entities, so a text cannot add markup to HTML or XML.
+std::string htmlEscape(std::string_view text);
+
 // ASCII-only case-insensitive equality, for section, key and control names.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
 

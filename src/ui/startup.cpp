@@ -24,6 +24,7 @@
 #include "kit/message_box.h"
 #include "print/kit/print_services_kit.h"
 #include "print/kit/printer_backends.h"
+#include "print/kit/text_preview.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "ui/app.h"
@@ -167,6 +168,7 @@ bool startUp(const std::string& programPath, bool anotherInstance, const Startup
     prepareProgramState(a.state, programFolderOf(canonical(programPath)), kit::MessageService::instance());
     bindPrintServicesToKit();
     registerPrinterBackends();
+    bindTextOutputs();
     if (const auto& lines = a.state.MATGERAL.unreadable(); !lines.empty()) {
         if (hooks.unreadableLines)
             hooks.unreadableLines(a.state.ARQLEI, lines);

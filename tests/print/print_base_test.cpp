@@ -370,18 +370,24 @@ TEST_F(PrintBase, DocumentStartPumpsMessagesAndTheEndLeavesForeignFilesAlone)
     std::filesystem::current_path(oldCwd);
 }
 
-TEST_F(PrintBase, PrintDosSendsThePrintFileAsARawJob)
+TEST_F(PrintBase, PrintDosHandsThePrintFileToThePrinterPort)
 {
-    test::TempFolder folder;
-    const std::string record = folder.file("args");
-    folder.write("lp", "#!/bin/sh\nprintf '%s|' \"$@\" > '" + record + "'\n");
-    ::chmod(folder.file("lp").c_str(), 0755);
-    const std::string oldPath = std::getenv("PATH");
-    ::setenv("PATH", (folder.path() + ":" + oldPath).c_str(), 1);
+    std::vector<std::string> sent;
+    bool taken = true;
+    printServices().printerPort = [&](const std::string& file, std::string& why) {
+        sent.push_back(file);
+        why = "lp: Error - No default destination.";
+        return taken;
+    };
     auto p = recorder();
     p->PRINTDOS();
-    ::setenv("PATH", oldPath.c_str(), 1);
-    EXPECT_EQ(folder.read("args"), "-o|raw|--|" + p->tempfile + "|");
+    EXPECT_EQ(sent, std::vector<std::string>{p->tempfile});
+    EXPECT_TRUE(sink.boxes.empty());
+    taken = false;
+    p->PRINTDOS();
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Exclamation);
+    EXPECT_EQ(sink.boxes[0].text, "Nao foi possivel imprimir\r\nlp: Error - No default destination.");
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+// What the text, spreadsheet and file back-ends share: units that only say
+// "MM" or "ROWCOL" plus rows per unit, texts collected as cell records, and
+// the boxes and file writing of their output.
+#include "print/print_base.h"
+
+#include <string>
+
+namespace qev {
+
+class TextGridPrint : public TPRINTBASE {
+public:
+    // cunits := "MM" for a name beginning with "MM", else "ROWCOL";
+    // cunitslin := rows per unit (1 when absent).
+    void SETUNITS(std::optional<std::string> units = {}, std::optional<double> rowsPerUnit = {}) override;
+
+protected:
+    // Appends the text's cell record to alincelda.
+    void collectCell(const PrintDataArgs& a);
+    // Writes the file atomically. On failure an exclamation box names it and
+    // false comes back (an older file of that name stays as it was).
+    bool writeOutput(const std::string& path, const std::string& bytes) const;
+    // The exclamation box of a file that could not be written.
+    void reportUnwritten(const std::string& path) const;
+    // The file's full path in the current folder (UTF-8).
+    static std::string inCurrentFolder(const std::string& name);
+    // The desktop's program for the file's type; false when none took it.
+    static bool openWithDesktop(const std::string& path);
+};
+
+} // namespace qev
