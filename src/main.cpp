@@ -5,6 +5,7 @@
 #include "dispatch/window/dispatch_commands.h"
 #include "failure/environment.h"
 #include "failure/window/failure_reporting.h"
+#include "reports/printer_manager.h"
 #include "ui/startup.h"
 
 int main(int argc, char** argv)
@@ -17,6 +18,7 @@ int main(int argc, char** argv)
     qev::FailureAwareApplication application(argc, argv);
 
     qev::dispatch::installDispatchCommands();
+    qev::reports::installReportCommands();
     qev::ui::StartupHooks hooks;
     hooks.conventionsSet = [] { qev::installFailureReporting().setDayMonthYearDates(); };
     hooks.unreadableLines = qev::reportUnreadableLines;

@@ -274,8 +274,13 @@ void showSelectedRow()
         clearRecordForm();
         return;
     }
-    showRecord(app().state.MATGERAL.record(std::size_t(at)));
-    w->widget(QStringLiteral("T_nome"))->setFocus();
+    showRecordOnForm(app().state.MATGERAL.record(std::size_t(at)));
+}
+
+void showRecordOnForm(const Record& record)
+{
+    showRecord(record);
+    mainWindow().widget(QStringLiteral("T_nome"))->setFocus();
     focusGrid();
 }
 

@@ -30,6 +30,9 @@ void SETAVAL();
 // The same without the edit-mode guard (cancel and save call it once the
 // edit is over, or to show the row the save selected).
 void showSelectedRow();
+// Fills the form from a record as SETAVAL does, leaving the grid alone
+// (an employee the admission filter keeps out of the grid).
+void showRecordOnForm(const Record& record);
 // Puts a new employee's values on the form with an unused code; LNOVO := 1.
 void SETAVAZ();
 // A code that no record and no grid row carries (after a write that failed

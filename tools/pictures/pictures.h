@@ -23,6 +23,7 @@ void programIcon(Pictures& out);      // AMAIN_128 ... AMAIN_16
 void splashPicture(Pictures& out);    // QEVCLI_spG
 void pageBackgrounds(Pictures& out);  // Fundo_get_1 ... Fundo_get_5
 void dialogPictures(Pictures& out);   // mn_sobre, Xwin10b, Xwin10, qevcli_esc, tudo_marca, ...
+void printerManagerPictures(Pictures& out); // but_graf1, but_PDF, sairgeral
 
 // --- drawing helpers shared by the families (drawing.cpp)
 
@@ -38,5 +39,9 @@ void sheet(QPainter& p, const QRectF& r);
 void badge(QPainter& p, QPointF centre, qreal radius, const QColor& base, char symbol);
 // A glassy highlight over the upper half of a shape.
 void gloss(QPainter& p, const QPainterPath& shape, qreal opacity = 0.55);
+// A printer with paper going in and a printed sheet coming out.
+void printerWithSheet(QPainter& p);
+// An open door with an arrow pointing out of it.
+void exitDoor(QPainter& p);
 
 } // namespace qev::pictures

@@ -128,39 +128,7 @@ QImage search()
 
 QImage report()
 {
-    return drawIcon(58, 58, [](QPainter& p) {
-        // Paper going in.
-        p.setPen(QPen(QColor(120, 130, 145), 1.3));
-        p.setBrush(vertical(6, 44, Qt::white, QColor(228, 232, 238)));
-        p.drawRect(QRectF(26, 6, 48, 40));
-        p.setPen(QPen(QColor(150, 170, 200), 2));
-        for (int y = 14; y < 40; y += 7)
-            p.drawLine(QPointF(32, y), QPointF(y == 28 ? 56 : 68, y));
-
-        QPainterPath body;
-        body.addRoundedRect(QRectF(6, 38, 88, 38), 7, 7);
-        softShadow(p, body);
-        p.setPen(QPen(QColor(64, 70, 82), 1.5));
-        p.setBrush(vertical(38, 76, QColor(232, 235, 240), QColor(142, 150, 164)));
-        p.drawPath(body);
-        gloss(p, body, 0.5);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(60, 66, 78));
-        p.drawRoundedRect(QRectF(18, 60, 64, 7), 2, 2);
-        QRadialGradient led(82, 48, 4);
-        led.setColorAt(0, QColor(180, 255, 160));
-        led.setColorAt(1, QColor(30, 150, 40));
-        p.setBrush(led);
-        p.drawEllipse(QPointF(82, 48), 3.4, 3.4);
-
-        // Printed sheet coming out.
-        p.setPen(QPen(QColor(120, 130, 145), 1.3));
-        p.setBrush(vertical(64, 96, Qt::white, QColor(236, 240, 246)));
-        p.drawRect(QRectF(22, 64, 56, 30));
-        p.setPen(QPen(QColor(46, 96, 170), 2.2));
-        for (int y = 72; y < 92; y += 6)
-            p.drawLine(QPointF(28, y), QPointF(y == 84 ? 56 : 72, y));
-    });
+    return drawIcon(58, 58, printerWithSheet);
 }
 
 QImage save()
@@ -299,44 +267,7 @@ QImage sendFiles()
 
 QImage quit()
 {
-    return drawIcon(48, 48, [](QPainter& p) {
-        // Door frame and the open door.
-        QPainterPath frame;
-        frame.addRect(QRectF(30, 6, 52, 88));
-        softShadow(p, frame);
-        p.setPen(QPen(QColor(70, 50, 30), 1.6));
-        p.setBrush(vertical(6, 94, QColor(64, 64, 72), QColor(20, 20, 28)));
-        p.drawPath(frame);
-        QPainterPath door;
-        door.moveTo(30, 6);
-        door.lineTo(60, 14);
-        door.lineTo(60, 100);
-        door.lineTo(30, 94);
-        door.closeSubpath();
-        QLinearGradient wood(30, 0, 60, 0);
-        wood.setColorAt(0, QColor(200, 140, 70));
-        wood.setColorAt(1, QColor(130, 78, 30));
-        p.setBrush(wood);
-        p.drawPath(door);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(250, 210, 90));
-        p.drawEllipse(QPointF(53, 56), 3, 3);
-        // Arrow out of the door.
-        QPainterPath left;
-        left.moveTo(4, 54);
-        left.lineTo(26, 32);
-        left.lineTo(26, 44);
-        left.lineTo(56, 44);
-        left.lineTo(56, 64);
-        left.lineTo(26, 64);
-        left.lineTo(26, 76);
-        left.closeSubpath();
-        softShadow(p, left, 1.5, 2);
-        p.setPen(QPen(QColor(20, 100, 20), 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        p.setBrush(vertical(32, 76, QColor(140, 226, 110), QColor(30, 140, 40)));
-        p.drawPath(left);
-        gloss(p, left, 0.5);
-    });
+    return drawIcon(48, 48, exitDoor);
 }
 
 } // namespace
