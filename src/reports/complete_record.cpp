@@ -11,7 +11,6 @@
 #include "register/text.h"
 #include "reports/money_text.h"
 #include "reports/page_frame.h"
-#include "reports/report_job.h"
 #include "ui/main_window.h"
 
 namespace qev::reports {
@@ -213,11 +212,6 @@ void recordBody(ReportPage& page)
     dependants(page);
     CBFICHAC(page, 7);
     attachedDocuments(page);
-}
-
-bool REL_FICHA(const std::string& backEnd, const std::string& title)
-{
-    return runReportJob(backEnd, title, {"FICHA", kRecordPageTitle}, recordBody);
 }
 
 } // namespace qev::reports

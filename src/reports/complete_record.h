@@ -19,8 +19,4 @@ std::string printedValue(const QString& control);
 // The body of the complete record's report job.
 void recordBody(ReportPage& page);
 
-// Prints the complete record of what Form_Main shows on the back-end named,
-// under the title; true when the output was written.
-bool REL_FICHA(const std::string& backEnd, const std::string& title);
-
 } // namespace qev::reports

@@ -3,7 +3,6 @@
 #include "register/register.h"
 #include "register/text.h"
 #include "reports/page_frame.h"
-#include "reports/report_job.h"
 
 namespace qev::reports {
 
@@ -31,9 +30,10 @@ void listBody(ReportPage& page, const std::vector<ListRow>& rows)
     }
 }
 
-bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title)
+bool printList(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title,
+               const std::string& client, const PrinterSelection& selection)
 {
-    return runReportJob(backEnd, title, {"LISTA", kListPageTitle},
+    return runReportJob(backEnd, title, {"LISTA", kListPageTitle}, client, selection,
                         [&rows](ReportPage& page) { listBody(page, rows); });
 }
 

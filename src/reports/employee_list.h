@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "register/date.h"
+#include "reports/report_job.h"
 
 namespace qev {
 class Register;
@@ -30,6 +31,7 @@ inline constexpr const char* kListPageTitle = "LISTAGEM DE EMPREGADOS - QEVCLI";
 void listBody(ReportPage& page, const std::vector<ListRow>& rows);
 
 // Prints the list on the back-end named; true when the output was written.
-bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title = kListTitle);
+bool printList(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title,
+               const std::string& client, const PrinterSelection& selection);
 
 } // namespace qev::reports

@@ -18,6 +18,7 @@
 #include "register/text_rules.h"
 #include "reports/complete_record.h"
 #include "reports/employee_list.h"
+#include "reports/report_job.h"
 #include "ui/app.h"
 #include "ui/record_form.h"
 
@@ -143,6 +144,18 @@ void defineManager(int kind)
     leaveButton(*w, close);
 }
 
+// What the job hands the print object: the window's choices while it is
+// open, else the send step's fixed ones.
+PrinterSelection selection()
+{
+    kit::Window* manager = kit::findWindow(kPrinterManager);
+    if (!manager)
+        return {};
+    return {manager->get(QStringLiteral("nImp"), kit::Prop::Value).toBool(),
+            manager->get(QStringLiteral("nVer"), kit::Prop::Value).toBool(),
+            fromQString(manager->get(QStringLiteral("C_Impresora"), kit::Prop::DisplayValue).toString())};
+}
+
 // The form shows the n-th register entry: the grid moves to its row, or,
 // when the filter keeps it out of the grid, the form is filled from it.
 bool showEntry(long position)
@@ -212,6 +225,17 @@ bool REL_INDIV(int kind, const std::string& backEnd, const std::string& title, l
         return REL_FICHA(backEnd, title.empty() ? std::string(kDefaultTitle) : title);
     }
     return REL_LISTA(backEnd, listRows(ui::app().state.MATGERAL), kListTitle);
+}
+
+bool REL_FICHA(const std::string& backEnd, const std::string& title)
+{
+    return runReportJob(backEnd, title, {"FICHA", kRecordPageTitle}, ui::app().state.EMPRESA_NOME, selection(),
+                        recordBody);
+}
+
+bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title)
+{
+    return printList(backEnd, rows, title, ui::app().state.EMPRESA_NOME, selection());
 }
 
 void installReportCommands()

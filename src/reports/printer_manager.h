@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "reports/employee_list.h"
 
 namespace qev::reports {
 
@@ -47,6 +50,12 @@ void RELAQEVCLI(int kind);
 // written: the PDF saved whole, the printer job or preview completed.
 bool REL_INDIV(int kind, const std::string& backEnd, const std::string& title = kDefaultTitle,
                long position = 0);
+
+// The complete record of what Form_Main shows, and the list of the rows,
+// on the back-end named, with the printer manager's choices when it is
+// open; true when the output was written.
+bool REL_FICHA(const std::string& backEnd, const std::string& title);
+bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title);
 
 // Binds RELAQEVCLI to the main window's report command (F6 and the menu).
 void installReportCommands();

@@ -1,15 +1,12 @@
 #include "reports/report_job.h"
 
-#include "kit/kit.h"
 #include "print/print_factory.h"
-#include "register/cp1252.h"
 #include "reports/page_frame.h"
-#include "reports/printer_manager.h"
-#include "ui/app.h"
 
 namespace qev::reports {
 
 bool runReportJob(const std::string& backEnd, const std::string& title, const ReportKind& kind,
+                  const std::string& client, const PrinterSelection& selection,
                   const std::function<void(ReportPage&)>& body)
 {
     ReportPage page;
@@ -17,7 +14,7 @@ bool runReportJob(const std::string& backEnd, const std::string& title, const Re
     page.INICIOMARGE = 10;
     page.F_BASE = page.NOME_FONTE = "ARIAL";
     page.T_BASE = page.TAMA_FONTE = 8;
-    page.EMPRESA_NOMP = ui::app().state.EMPRESA_NOME;
+    page.EMPRESA_NOMP = client;
     page.GLO_STILO = backEnd;
 
     const std::unique_ptr<TPRINTBASE> OPRINT = TPRINT(backEnd);
@@ -26,15 +23,7 @@ bool runReportJob(const std::string& backEnd, const std::string& title, const Re
     page.OPRINT = OPRINT.get();
     OPRINT->INIT();
     OPRINT->SETUNITS("MM");
-    if (kit::Window* manager = kit::findWindow(kPrinterManager)) {
-        const bool dialog = manager->get(QStringLiteral("nImp"), kit::Prop::Value).toBool();
-        const bool preview = manager->get(QStringLiteral("nVer"), kit::Prop::Value).toBool();
-        const std::string printer =
-            fromQString(manager->get(QStringLiteral("C_Impresora"), kit::Prop::DisplayValue).toString());
-        OPRINT->SELPRINTER(dialog, preview, false, std::nullopt, printer);
-    } else {
-        OPRINT->SELPRINTER(false, false, false, std::nullopt, std::string("IMPRESSORA"));
-    }
+    OPRINT->SELPRINTER(selection.dialog, selection.preview, false, std::nullopt, selection.printer);
     if (OPRINT->lprerror) {
         OPRINT->RELEASE();
         return false;

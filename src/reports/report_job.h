@@ -13,13 +13,22 @@ struct ReportKind {
     const char* pageTitle; // the header's title
 };
 
-// Creates the print object for the back-end, chooses the printer (from
-// W_Imp1 when it is open, else no dialog, no preview), opens the document
-// under `title`, runs the body on one page state and ends the document.
-// True when the back-end completed the output; false when the printer
-// choice failed or was cancelled, or the document could not be opened or
-// written.
+// The printer choice a job hands to the print object: the printer
+// manager's, or, without it (the send step), no dialog, no preview and the
+// fixed name "IMPRESSORA".
+struct PrinterSelection {
+    bool dialog = false;
+    bool preview = false;
+    std::string printer = "IMPRESSORA";
+};
+
+// Creates the print object for the back-end, chooses the printer, opens the
+// document under `title`, runs the body on one page state whose header
+// shows `client`, and ends the document. True when the back-end completed
+// the output; false when the printer choice failed or was cancelled, or the
+// document could not be opened or written.
 bool runReportJob(const std::string& backEnd, const std::string& title, const ReportKind& kind,
+                  const std::string& client, const PrinterSelection& selection,
                   const std::function<void(ReportPage&)>& body);
 
 } // namespace qev::reports

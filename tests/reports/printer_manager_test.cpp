@@ -1,6 +1,6 @@
-// The printer manager on the real windows: its look, its keys and buttons,
-// what a report job asks of the printer, the one guard over its actions and
-// the switch of the text rules.
+// The printer manager: the order of its printer list, and on the real
+// windows its look, its keys and buttons, what a report job asks of the
+// printer, the one guard over its actions and the switch of the text rules.
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +21,69 @@ using namespace qev::test;
 namespace {
 QWidget* child(kit::Window& w, const char* name) { return w.widget(QString::fromLatin1(name)); }
 } // namespace
+
+namespace qev::reports {
+namespace {
+
+class PrinterListTest : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        setPrinterSource({});
+        setTextRules(TextRuleSet::Plain);
+    }
+    static void offer(QStringList names, QString defaultName)
+    {
+        setPrinterSource([names, defaultName] { return InstalledPrinters{names, defaultName}; });
+    }
+};
+
+TEST_F(PrinterListTest, SortedStablyByUpperCaseNamesUnderTheRulesInForce)
+{
+    // "Ção" starts with the CP1252 Ç, the code page 850 Ã: among the A's
+    // under the code page 850 rules, after every ASCII letter under the plain ones.
+    const QString cao = QString::fromUtf8("Ção");
+    offer({QStringLiteral("laser"), cao, QStringLiteral("Beta"), QStringLiteral("LASER"), QStringLiteral("alfa")},
+          QStringLiteral("LASER"));
+    setTextRules(TextRuleSet::Cp850);
+    PrinterList list = IMPRESORAS();
+    EXPECT_EQ(list.names, QStringList({QStringLiteral("alfa"), cao, QStringLiteral("Beta"), QStringLiteral("laser"),
+                                       QStringLiteral("LASER")}));
+    // The exact name, not the first one equal in upper case.
+    EXPECT_EQ(list.defaultPosition, 5);
+    EXPECT_EQ(list.defaultPrinter, QStringLiteral("LASER"));
+
+    setTextRules(TextRuleSet::Plain);
+    list = IMPRESORAS();
+    EXPECT_EQ(list.names, QStringList({QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("laser"),
+                                       QStringLiteral("LASER"), cao}));
+    EXPECT_EQ(list.defaultPosition, 4);
+}
+
+TEST_F(PrinterListTest, DefaultPositionZeroWhenNoneOrNotListed)
+{
+    const struct {
+        QStringList names;
+        QString defaultName;
+        int position;
+    } cases[] = {
+        {{}, {}, 0},
+        {{QStringLiteral("A")}, {}, 0},
+        {{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("C"), 0},
+        {{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("b"), 0},
+        {{QStringLiteral("B"), QStringLiteral("A")}, QStringLiteral("B"), 2},
+    };
+    for (const auto& c : cases) {
+        offer(c.names, c.defaultName);
+        const PrinterList list = IMPRESORAS();
+        EXPECT_EQ(list.defaultPosition, c.position) << qPrintable(c.names.join(u',')) << " / "
+                                                    << qPrintable(c.defaultName);
+        EXPECT_EQ(list.names.size(), c.names.size());
+    }
+}
+
+} // namespace
+} // namespace qev::reports
 
 TEST_F(ReportTest, PrinterManagerAsLaidOut)
 {

@@ -1,12 +1,9 @@
-// The pieces of the reports that need no window: the money text, the fit
-// of a text into its cell and the printer list's order.
+// The pieces of the reports that need no window: the money text and the
+// fit of a text into its cell.
 #include <gtest/gtest.h>
 
-#include "register/cp1252.h"
 #include "register/decimal.h"
-#include "register/text_rules.h"
 #include "reports/money_text.h"
-#include "reports/printer_manager.h"
 #include "reports/text_fit.h"
 
 namespace qev::reports {
@@ -86,63 +83,6 @@ TEST(TextFit, UsesTheBackEndsMeasure)
     EXPECT_EQ(f.points, 6);
     EXPECT_LT(f.text.size(), name.size());
     EXPECT_LE(doubled(f.text, 6, false), arial + 0.1);
-}
-
-class PrinterListTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
-        setPrinterSource({});
-        setTextRules(TextRuleSet::Plain);
-    }
-    static void offer(QStringList names, QString defaultName)
-    {
-        setPrinterSource([names, defaultName] { return InstalledPrinters{names, defaultName}; });
-    }
-};
-
-TEST_F(PrinterListTest, SortedStablyByUpperCaseNamesUnderTheRulesInForce)
-{
-    // "Ção" starts with the CP1252 Ç, the code page 850 Ã: among the A's
-    // under the code page 850 rules, after every ASCII letter under the plain ones.
-    const QString cao = QString::fromUtf8("Ção");
-    offer({QStringLiteral("laser"), cao, QStringLiteral("Beta"), QStringLiteral("LASER"), QStringLiteral("alfa")},
-          QStringLiteral("LASER"));
-    setTextRules(TextRuleSet::Cp850);
-    PrinterList list = IMPRESORAS();
-    EXPECT_EQ(list.names, QStringList({QStringLiteral("alfa"), cao, QStringLiteral("Beta"), QStringLiteral("laser"),
-                                       QStringLiteral("LASER")}));
-    // The exact name, not the first one equal in upper case.
-    EXPECT_EQ(list.defaultPosition, 5);
-    EXPECT_EQ(list.defaultPrinter, QStringLiteral("LASER"));
-
-    setTextRules(TextRuleSet::Plain);
-    list = IMPRESORAS();
-    EXPECT_EQ(list.names, QStringList({QStringLiteral("alfa"), QStringLiteral("Beta"), QStringLiteral("laser"),
-                                       QStringLiteral("LASER"), cao}));
-    EXPECT_EQ(list.defaultPosition, 4);
-}
-
-TEST_F(PrinterListTest, DefaultPositionZeroWhenNoneOrNotListed)
-{
-    const struct {
-        QStringList names;
-        QString defaultName;
-        int position;
-    } cases[] = {
-        {{}, {}, 0},
-        {{QStringLiteral("A")}, {}, 0},
-        {{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("C"), 0},
-        {{QStringLiteral("A"), QStringLiteral("B")}, QStringLiteral("b"), 0},
-        {{QStringLiteral("B"), QStringLiteral("A")}, QStringLiteral("B"), 2},
-    };
-    for (const auto& c : cases) {
-        offer(c.names, c.defaultName);
-        const PrinterList list = IMPRESORAS();
-        EXPECT_EQ(list.defaultPosition, c.position) << qPrintable(c.names.join(u',')) << " / "
-                                                    << qPrintable(c.defaultName);
-        EXPECT_EQ(list.names.size(), c.names.size());
-    }
 }
 
 } // namespace
