@@ -9,6 +9,11 @@
 #   peak memory of the load under 1.5x the file size;
 #   the running program (qevcli with the register shown) under 2x the file;
 #   save within 3x of cp + sync.
+# Then the reports: the employee list of 10k employees (200 pages) drawn by
+# the report against the same rows drawn straight with libharu
+# (bare_list_pdf), and the list's peak memory from the register file:
+#   list within 1.5x of the bare program; peak memory under 50 MB.
+# The complete record's own time comes from qev_report_bench.
 # Usage: bench/compare.sh [build dir with bench/ tools and qevcli]   (Release build)
 set -euo pipefail
 
@@ -17,7 +22,9 @@ build="${1:-$here/../build-bench}"
 gen="$build/bench/qev_gen_register"
 load="$build/bench/qev_load_tool"
 program="$build/qevcli"
-for tool in "$gen" "$load"; do
+list="$build/bench/qev_list_pdf"
+bare="$build/bench/bare_list_pdf"
+for tool in "$gen" "$load" "$list" "$bare"; do
   [ -x "$tool" ] || { echo "missing $tool: build the bench targets first" >&2; exit 1; }
 done
 python=/usr/bin/python3
@@ -122,3 +129,20 @@ echo "$(nproc) CPUs; timing: best of $runs, $timer"
 "$gen" --office 100000 "$work/office.dat" >/dev/null
 report "our line form" "$work/ours.dat"
 report "the office's form" "$work/office.dat"
+
+# ---- reports
+"$gen" 10000 "$work/list.dat" >/dev/null
+"$list" --rows "$work/list.dat" "$work/rows.tsv"
+list_ms=$(best_ms "'$list' --from-rows '$work/rows.tsv' '$work/report'")
+bare_ms=$(best_ms "'$bare' '$work/rows.tsv' '$work/bare.pdf'")
+pages=$(pdfinfo "$work/report.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
+echo "10k employees, ${pages:-?} pages"
+printf '  %-42s %9s ms\n' "list report from the rows" "$list_ms" \
+  "bare libharu list from the rows" "$bare_ms"
+r_list=$(ratio "$list_ms" "$bare_ms")
+printf '  list / bare            = %6s  (<= 1.5) %s\n' "$r_list" "$(verdict "$r_list" 1.5 le)"
+if [ -x /usr/bin/time ]; then
+  list_kb=$(/usr/bin/time -v "$list" "$work/list.dat" "$work/report" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
+  list_mb=$(awk -v k="$list_kb" 'BEGIN { printf "%.1f", k / 1024 }')
+  printf '  list peak RSS (from the register file) = %s MiB  (< 50)  %s\n' "$list_mb" "$(verdict "$list_mb" 50 le)"
+fi

@@ -11,9 +11,6 @@
 
 #include "kit/frames.h"
 #include "kit/kit.h"
-#include "kit/message_box.h"
-#include "kit/seams.h"
-#include "print/print_base.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "reports/complete_record.h"
@@ -240,10 +237,6 @@ bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, con
 
 void installReportCommands()
 {
-    PrintServices& services = printServices();
-    services.boxes = &kit::MessageService::instance();
-    services.openFile = [](const std::string& path) { return kit::shellOpenFile(QString::fromStdString(path)); };
-    services.pumpMessages = kit::pumpMessages;
     ui::app().commands.report = RELAQEVCLI;
 }
 

@@ -1,6 +1,7 @@
 #include "reports/report_fixture.h"
 
 #include "kit/seams.h"
+#include "print/kit/print_services_kit.h"
 #include "print/print_factory.h"
 #include "reports/printer_manager.h"
 
@@ -56,6 +57,8 @@ void ReportTest::TearDown()
 void ReportTest::startReports(const std::vector<std::string>& lines, const std::string& ini)
 {
     start(lines, ini);
+    // As start-up binds them.
+    bindPrintServicesToKit();
     reports::installReportCommands();
     kit::seams().openUrl = [this](const QUrl& url) {
         opened.push_back(url.toLocalFile());
