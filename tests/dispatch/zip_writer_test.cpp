@@ -15,7 +15,7 @@ namespace {
 using test::TempFolder;
 
 struct Entry {
-    std::string name; // as the ZIP specification reads it
+    std::string name; // as libzip reads it back
     std::string bytes;
     zip_uint16_t method;
 };

@@ -10,14 +10,14 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "support/cups_server.h"
+#include "support/private_cups.h"
 
 namespace qev {
 namespace {
 
 TEST(PrinterPort, RawJobArrivesByteForByte)
 {
-    test::CupsServer cups;
+    test::PrivateCups cups;
     ASSERT_TRUE(cups.ok()) << cups.failure();
     ASSERT_TRUE(cups.addQueue("capture", true)) << cups.failure();
 
@@ -37,7 +37,7 @@ TEST(PrinterPort, RawJobArrivesByteForByte)
 
 TEST(PrinterPort, FailedJobTellsWhy)
 {
-    test::CupsServer cups; // no queue, hence no default destination
+    test::PrivateCups cups; // no queue, hence no default destination
     ASSERT_TRUE(cups.ok()) << cups.failure();
     PrivateFolder folder;
     const std::string file = folder.newFile("T", ".prn");

@@ -19,7 +19,7 @@
 
 #include <filesystem>
 
-#include "support/cups_server.h"
+#include "support/private_cups.h"
 #include "support/temp_folder.h"
 
 namespace qev {
@@ -166,7 +166,7 @@ TEST_F(TextPreview, NextBeforeAnySearchEndsTheSearch)
 
 TEST_F(TextPreview, PrintButtonAndDirectJobsReachThePrinterByteForByte)
 {
-    test::CupsServer cups;
+    test::PrivateCups cups;
     ASSERT_TRUE(cups.ok()) << cups.failure();
     ASSERT_TRUE(cups.addQueue("capture", true)) << cups.failure();
     kit::ScriptedBoxes boxes;
@@ -208,7 +208,7 @@ TEST_F(TextPreview, PrintButtonAndDirectJobsReachThePrinterByteForByte)
 
 TEST_F(TextPreview, FailedPrintJobGivesTheBox)
 {
-    test::CupsServer cups; // no queue: lp has no destination
+    test::PrivateCups cups; // no queue: lp has no destination
     ASSERT_TRUE(cups.ok()) << cups.failure();
     kit::ScriptedBoxes boxes;
     EXPECT_FALSE(test::runRecordJob(*TPRINT("DOSPRINT"), false));
