@@ -81,20 +81,30 @@ bool IniDocument::has(std::string_view section, std::string_view key) const
     return findSection(ls, section, first, last) && findKey(ls, first, last, key) >= 0;
 }
 
-std::string IniDocument::value(std::string_view section, std::string_view key) const
+std::vector<std::string_view> IniDocument::values(std::string_view section,
+                                                  const std::vector<std::string_view>& keys) const
 {
+    std::vector<std::string_view> out(keys.size());
     auto ls = lines();
     std::size_t first, last;
     if (!findSection(ls, section, first, last))
-        return {};
-    long k = findKey(ls, first, last, key);
-    if (k < 0)
-        return {};
-    std::string_view l = text(ls[std::size_t(k)]);
-    std::string_view v = blankTrim(l.substr(l.find('=') + 1));
-    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-        v = v.substr(1, v.size() - 2);
-    return std::string(v);
+        return out;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        long k = findKey(ls, first, last, keys[i]);
+        if (k < 0)
+            continue;
+        std::string_view l = text(ls[std::size_t(k)]);
+        std::string_view v = blankTrim(l.substr(l.find('=') + 1));
+        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            v = v.substr(1, v.size() - 2);
+        out[i] = v;
+    }
+    return out;
+}
+
+std::string IniDocument::value(std::string_view section, std::string_view key) const
+{
+    return std::string(values(section, {key}).front());
 }
 
 void IniDocument::set(std::string_view section, std::string_view key, std::string_view value)

@@ -17,6 +17,9 @@ public:
     // The raw value (one pair of enclosing quotes removed, blanks around it
     // removed); empty when the key or its section is missing.
     std::string value(std::string_view section, std::string_view key) const;
+    // The raw values of several keys of one section, in one pass over the
+    // file; views into bytes(), valid until the next set().
+    std::vector<std::string_view> values(std::string_view section, const std::vector<std::string_view>& keys) const;
     bool has(std::string_view section, std::string_view key) const;
     // Replaces the key's line in place, or adds it at the end of its section,
     // adding the section at the end of the file when missing.

@@ -4,6 +4,7 @@
 
 #include "register/code_tables.h"
 #include "register/cp1252.h"
+#include "register/safe_file.h"
 
 namespace qev {
 
@@ -12,6 +13,12 @@ std::string programFolderOf(const std::string& programPath)
     auto slash = programPath.rfind('/');
     std::string folder = slash == std::string::npos ? "./" : programPath.substr(0, slash + 1);
     return folder;
+}
+
+std::string dataFileReadOnlyMessage(const std::string& dataFile)
+{
+    return cp1252FromUtf8("Não é possível gravar no arquivo de dados ou na sua pasta:\r\n") + dataFile +
+           cp1252FromUtf8("\r\nAs alterações não poderão ser salvas nesta execução.");
 }
 
 std::string filterCaption(const std::string& filter)
@@ -37,6 +44,11 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
     st.ORDEM_ATUAL = "1";
     st.FILTRO_ATUAL.clear();
 
+    // Copies a killed save left behind; the caller holds the instance lock,
+    // so no other run of this program is writing them.
+    removeStaleTemporaries(st.ARQLEI);
+    removeStaleTemporaries(st.CCFGFILE);
+
     Settings settings = st.settings(sink);
     // Defaults only into an existing empty file; a missing one is created
     // empty by the first read and gets them at the next start.
@@ -44,18 +56,30 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
     if (::stat(st.CCFGFILE.c_str(), &sb) == 0 && S_ISREG(sb.st_mode) && sb.st_size == 0)
         settings.writeDefaults(st.PDIREXE);
 
-    st.EMPRESA_NOME = settings.READINIMYSQ("GERAL", "NOMECLIENTE", st.EMPRESA_NOME);
-    st.EMPRESA_CNPJ = settings.READINIMYSQ("GERAL", "CNPJCLIENTE", st.EMPRESA_CNPJ);
-    st.ESCRITO_NOME = settings.READINIMYSQ("GERAL", "NOMESERVIDO", st.ESCRITO_NOME);
-    st.CDESTINPATH = settings.READINIMYSQ("GERAL", "PASTAGRAVAC", st.CDESTINPATH);
-    st.ORDEM_ATUAL = settings.READINIMYSQ("GERAL", "ORDENACAO", st.ORDEM_ATUAL);
+    // One reading of the file for all start-up values, each read with the
+    // current value as its default.
+    const std::vector<std::string> read = settings.readKeys("GERAL", {{"NOMECLIENTE", st.EMPRESA_NOME},
+                                                                     {"CNPJCLIENTE", st.EMPRESA_CNPJ},
+                                                                     {"NOMESERVIDO", st.ESCRITO_NOME},
+                                                                     {"PASTAGRAVAC", st.CDESTINPATH},
+                                                                     {"ORDENACAO", st.ORDEM_ATUAL},
+                                                                     {"FILTRAGEM", st.FILTRO_ATUAL}});
+    st.EMPRESA_NOME = read[0];
+    st.EMPRESA_CNPJ = read[1];
+    st.ESCRITO_NOME = read[2];
+    st.CDESTINPATH = read[3];
+    st.ORDEM_ATUAL = read[4];
     // A hand-edited filter that is no yyyymm month means no filter.
-    st.FILTRO_ATUAL = sanitizeFilter(settings.READINIMYSQ("GERAL", "FILTRAGEM", st.FILTRO_ATUAL));
+    st.FILTRO_ATUAL = sanitizeFilter(read[5]);
 
     st.FILTRO_ATUAL_LITERAL = filterCaption(st.FILTRO_ATUAL);
 
     LoadResult loaded = LER_ARQ_IMP(st.ARQLEI, sink);
     st.loadStatus = loaded.status;
+    // Said once now rather than at the first save. A file that could not
+    // be read has had its message, and no write is tried on it.
+    if (st.loadStatus != LoadResult::Status::OpenFailed && replaceError(st.ARQLEI) != 0)
+        sink.show(BoxKind::Information, "", dataFileReadOnlyMessage(st.ARQLEI));
     adoptSorted(st.MATGERAL, std::move(loaded), st.ORDEM_ATUAL);
     st.TOTALCAD = st.MATGERAL.size();
     st.MAT_EMPREGA = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);

@@ -48,11 +48,16 @@ struct ProgramState {
 // Folder of a program file, ending in "/".
 std::string programFolderOf(const std::string& programPath);
 
+// The start-up notice that the data file (or its folder) cannot be written
+// in this run.
+std::string dataFileReadOnlyMessage(const std::string& dataFile);
+
 // Caption of a filter: "03-Marco/2000" for "200003"; "Nenhum" for none.
 std::string filterCaption(const std::string& filter);
 
 // Start-up without windows: public values, settings defaults and reads,
-// load, sort, stored lines and grid rows, in the program's order.
+// load, sort, stored lines and grid rows, in the program's order. The
+// caller holds the instance lock of the program folder's program.
 void prepareProgramState(ProgramState& state, const std::string& programFolder, MessageSink& sink);
 
 } // namespace qev

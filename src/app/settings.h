@@ -9,6 +9,10 @@
 
 namespace qev {
 
+// The longest value a read gives: a longer one (only a hand-edited or
+// damaged file holds one) is cut there.
+inline constexpr std::size_t kMaxSettingValue = 4096;
+
 class Settings {
 public:
     Settings(std::string path, MessageSink& sink) : path_(std::move(path)), sink_(sink) {}
@@ -16,9 +20,14 @@ public:
     const std::string& path() const { return path_; }
 
     // The key's value without leading blanks, tabs, CR and LF and trailing
-    // blanks; `def` (trimmed the same way) when missing or empty. A missing
-    // file is created empty.
+    // blanks, cut to kMaxSettingValue; `def` (trimmed the same way) when
+    // missing or empty. A missing file is created empty; a file that is no
+    // regular file (a FIFO, a device) is not read.
     std::string READINIMYSQ(std::string_view section, std::string_view key, std::string_view def) const;
+    // READINIMYSQ of several keys of one section with one reading of the
+    // file: (key, default) in, the values out in the same order.
+    std::vector<std::string> readKeys(std::string_view section,
+                                      const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
     // Stores the value as given. false when nothing was written: the file
     // could not be opened or rewritten, or the value holds CR, LF or NUL
     // (multi-line texts go through TROCASINAL first).

@@ -204,16 +204,13 @@ void ErrorHandler::report(const ERROR& e)
     DEFERROR(e);
 }
 
-RaiseOutcome ErrorHandler::reportUnreadableLine(std::string_view dataFile, long lineNumber, std::string_view reason)
+RaiseOutcome ErrorHandler::reportUnreadableLines(std::string_view dataFile, const std::vector<UnreadableLine>& lines)
 {
     ERROR e;
     e.GENCODE = 23;
     e.SUBSYSTEM = std::string("DADO");
     e.SUBCODE = 1001L;
-    std::string description = genCodeDescription(23) + " na linha " + std::to_string(lineNumber);
-    if (!reason.empty())
-        description += " (" + std::string(reason) + ")";
-    e.DESCRIPTION = description;
+    e.DESCRIPTION = genCodeDescription(23) + " " + unreadableLinesSummary(lines);
     e.FILENAME = std::string(dataFile);
     e.CANDEFAULT = true;
     return raise(e);

@@ -4,6 +4,7 @@
 // window afterwards) and applies the raiser's rules on how work goes on.
 #include "failure/environment.h"
 #include "failure/failure.h"
+#include "register/data_file.h"
 #include "register/message_sink.h"
 
 #include <cstdint>
@@ -79,9 +80,9 @@ public:
     // The window kit's misuse reports: handled, then work goes on whatever
     // (past kMaxNestedHandlings the process ends as for any failure).
     void report(const ERROR& e);
-    // An unreadable line of the data file: logged and shown, the line is
-    // skipped and start-up goes on.
-    RaiseOutcome reportUnreadableLine(std::string_view dataFile, long lineNumber, std::string_view reason);
+    // The unreadable lines of one load of the data file, as one failure:
+    // logged and shown once, the lines are skipped and start-up goes on.
+    RaiseOutcome reportUnreadableLines(std::string_view dataFile, const std::vector<UnreadableLine>& lines);
 
     [[noreturn]] void endProcess(int code);
 

@@ -329,6 +329,13 @@ std::vector<std::string_view> cutAtLineEnds(std::string_view text, std::size_t p
     return pieces;
 }
 
+// Nothing but blanks (tabs, lone CR or LF and soft line breaks count as
+// blanks), or nothing at all.
+bool isBlankLine(std::string_view raw)
+{
+    return alltrim(expandLine(raw)).empty();
+}
+
 // A Ctrl-Z as the file's last byte is no part of it.
 std::string_view withoutEndMark(std::string_view bytes)
 {
@@ -360,6 +367,7 @@ LoadResult parseImage(const std::shared_ptr<const FileImage>& image)
 
     result.records.resize(firstLine[parts]);
     std::vector<std::vector<UnreadableLine>> unreadable(parts);
+    std::vector<std::size_t> blank(parts, 0);
     runParts(parts, [&](std::size_t i) {
         // A holder of its own per part: the parts' threads then never count
         // references on one shared counter.
@@ -368,16 +376,23 @@ LoadResult parseImage(const std::shared_ptr<const FileImage>& image)
         std::string reason;
         forEachLine(pieces[i], [&](std::string_view raw) {
             reason.clear();
-            if (!parseLine(raw, result.records[at], reason, &holder))
-                unreadable[i].push_back({at + 1, std::string(raw), reason.empty() ? "linha vazia" : reason});
+            if (!parseLine(raw, result.records[at], reason, &holder)) {
+                // A line of nothing but blanks holds no employee: skipped
+                // without a report.
+                if (isBlankLine(raw))
+                    ++blank[i];
+                else
+                    unreadable[i].push_back({at + 1, std::string(raw), reason.empty() ? "linha vazia" : reason});
+            }
             ++at;
         });
     });
     for (std::vector<UnreadableLine>& part : unreadable)
         for (UnreadableLine& u : part)
             result.unreadable.push_back(std::move(u));
-    // Unreadable lines leave their slots empty; a record always has values.
-    if (!result.unreadable.empty())
+    // Unreadable and blank lines leave their slots empty; a record always
+    // has values.
+    if (!result.unreadable.empty() || std::any_of(blank.begin(), blank.end(), [](std::size_t b) { return b > 0; }))
         std::erase_if(result.records, [](const ParsedLine& p) { return p.record.size() == 0; });
     return result;
 }
@@ -414,7 +429,9 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
         }
         return report(errno);
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking: a FIFO must not hold start-up (and the instance lock)
+    // waiting for a writer. Only a regular file is read.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return report(errno);
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -434,6 +451,23 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
     if (!image)
         return report(err);
     return parseImage(image);
+}
+
+std::string unreadableLinesSummary(const std::vector<UnreadableLine>& lines)
+{
+    constexpr std::size_t kListed = 20;
+    if (lines.size() == 1) {
+        std::string one = "na linha " + std::to_string(lines.front().lineNumber);
+        if (!lines.front().reason.empty())
+            one += " (" + lines.front().reason + ")";
+        return one;
+    }
+    std::string out = "em " + std::to_string(lines.size()) + " linhas: ";
+    for (std::size_t i = 0; i < lines.size() && i < kListed; ++i)
+        out += (i > 0 ? ", " : "") + std::to_string(lines[i].lineNumber);
+    if (lines.size() > kListed)
+        out += " (e mais " + std::to_string(lines.size() - kListed) + ")";
+    return out;
 }
 
 std::string LTOCSQL(bool value) { return value ? "1" : "0"; }

@@ -23,6 +23,11 @@ struct UnreadableLine {
     std::string reason;
 };
 
+// The unreadable lines of one load in one phrase: "na linha 3 (reason)" for
+// one; for more, their count and the first 20 line numbers ("em 246 linhas:
+// 2, 5, ... (e mais 226)").
+std::string unreadableLinesSummary(const std::vector<UnreadableLine>& lines);
+
 struct ParsedLine {
     Record record;
     bool lineForm = false; // record.encoded() is already the record's line form

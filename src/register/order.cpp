@@ -145,9 +145,19 @@ Table<std::size_t> orderOf(std::size_t n, const RecordAt& recordAt, std::string_
 
 } // namespace
 
-void sortRegister(Register& reg, std::string_view order)
+Positions sortRegister(Register& reg, std::string_view order)
 {
-    reg.reorder(orderOf(reg.size(), [&](std::size_t i) -> const Record& { return reg.record(i); }, order));
+    Positions applied = orderOf(reg.size(), [&](std::size_t i) -> const Record& { return reg.record(i); }, order);
+    reg.reorder(applied);
+    return applied;
+}
+
+void undoReorder(Register& reg, const Positions& applied)
+{
+    Positions back(applied.size());
+    for (std::size_t i = 0; i < applied.size(); ++i)
+        back[applied[i]] = i;
+    reg.reorder(back);
 }
 
 void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)

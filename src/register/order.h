@@ -20,9 +20,14 @@ struct GridRow {
 };
 using GridRows = std::vector<GridRow, LargeAllocator<GridRow>>;
 
+// Position i of a new order holds the entry that was at position [i].
+using Positions = std::vector<std::size_t, LargeAllocator<std::size_t>>;
+
 // Sorts by name (order beginning with "1") or by admission date (any other
-// order); stable, lines move with their records.
-void sortRegister(Register& reg, std::string_view order);
+// order); stable, lines move with their records. The order applied.
+Positions sortRegister(Register& reg, std::string_view order);
+// Puts back the order the register had before `applied` was applied.
+void undoReorder(Register& reg, const Positions& applied);
 // The register takes a load's records already sorted so: adopt and
 // sortRegister in one pass, for the start-up.
 void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order);

@@ -9,7 +9,10 @@ namespace qev {
 
 Register::Entry Register::makeEntry(Record record, std::string line)
 {
-    Entry e{std::move(record), std::move(line), LineKind::Own};
+    Entry e;
+    e.record = std::move(record);
+    e.ownLine = std::move(line);
+    e.lineKind = LineKind::Own;
     // A line equal to the record's own encoding needs no second copy.
     if (e.ownLine == e.record.encoded()) {
         e.ownLine = std::string();
@@ -72,11 +75,20 @@ void Register::replace(std::size_t i, Record record, std::string line)
 
 void Register::remove(std::size_t i) { entries_.erase(entries_.begin() + long(i)); }
 
-void Register::rebuildLines()
+Register::Entry Register::entry(std::size_t i) const { return entries_[i]; }
+
+void Register::restore(std::size_t i, Entry entry) { entries_[i] = std::move(entry); }
+
+void Register::insert(std::size_t i, Entry entry) { entries_.insert(entries_.begin() + long(i), std::move(entry)); }
+
+void Register::rebuildLines(std::vector<std::pair<std::size_t, Entry>>* replaced)
 {
     // Only save texts are stored; every other line already is the line form.
-    for (Entry& e : entries_) {
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        Entry& e = entries_[i];
         if (e.lineKind == LineKind::Own) {
+            if (replaced)
+                replaced->emplace_back(i, e);
             e.ownLine = std::string();
             e.lineKind = e.record.isLineForm() ? LineKind::Encoded : LineKind::Derived;
         }

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "register/data_file.h"
@@ -33,8 +34,18 @@ public:
     void append(Record record, std::string line);
     void replace(std::size_t i, Record record, std::string line);
     void remove(std::size_t i);
-    // Every stored line becomes its record's line form again.
-    void rebuildLines();
+
+    // A position as it stands, record and stored line, for putting it back
+    // exactly after a command whose write failed.
+    class Entry;
+    Entry entry(std::size_t i) const;
+    void restore(std::size_t i, Entry entry);
+    // Puts an entry back at position i; the later ones move down one place.
+    void insert(std::size_t i, Entry entry);
+
+    // Every stored line becomes its record's line form again. `replaced`,
+    // when given, receives each entry whose line changed, as it was.
+    void rebuildLines(std::vector<std::pair<std::size_t, Entry>>* replaced = nullptr);
     // New order: position i takes the entry that was at order[i]; `order`
     // holds every position once.
     void reorder(std::span<const std::size_t> order);
@@ -61,11 +72,17 @@ private:
         Derived, // lineForm(record)
         Own,     // ownLine: a save text
     };
-    struct Entry {
+
+public:
+    // Opaque to callers.
+    class Entry {
+        friend class Register;
         Record record;
         std::string ownLine; // only for LineKind::Own
         LineKind lineKind = LineKind::Encoded;
     };
+
+private:
     static Entry makeEntry(Record record, std::string line);
 
     std::vector<Entry, LargeAllocator<Entry>> entries_;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,11 +24,60 @@ std::string folderOf(const std::string& path)
     return path.substr(0, slash);
 }
 
+// The writer's temporary file: the target's name, this mark, and the six
+// characters mkostemp puts in place of its XXXXXX.
+constexpr std::string_view kTempMark = ".tmp";
+constexpr std::size_t kTempRandom = 6;
+
+// Where a write of `path` lands: through a symbolic link to the file it names.
+std::string writeTarget(const std::string& path)
+{
+    char resolved[PATH_MAX];
+    struct stat lst {};
+    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
+        return resolved;
+    return path;
+}
+
+// The errno that keeps `target` from being replaced, else 0 with `mode` the
+// mode the new file takes.
+int targetError(const std::string& target, mode_t& mode)
+{
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode))
+            return EISDIR;
+        // A read-only file stays read-only, also for root, who could
+        // otherwise rename over it.
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return EACCES;
+        mode = st.st_mode & 07777;
+        return 0;
+    }
+    if (errno != ENOENT)
+        return errno;
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+    return 0;
+}
+
+bool isTempName(std::string_view name, std::string_view prefix)
+{
+    if (name.size() != prefix.size() + kTempRandom || name.substr(0, prefix.size()) != prefix)
+        return false;
+    for (char c : name.substr(prefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
 } // namespace
 
 bool readWholeFile(const std::string& path, std::string& out, int& error)
 {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
         return false;
@@ -67,38 +117,14 @@ bool readWholeFile(const std::string& path, std::string& out, int& error)
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::move(path)), sync_(sync)
+AtomicFileWriter::AtomicFileWriter(std::string path, bool sync)
+    : path_(std::move(path)), target_(writeTarget(path_)), sync_(sync)
 {
-    // Write through a symbolic link to the file it names.
-    target_ = path_;
-    char resolved[PATH_MAX];
-    struct stat lst {};
-    if (::lstat(path_.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path_.c_str(), resolved))
-        target_ = resolved;
-
-    mode_t mode = 0644;
-    struct stat st {};
-    if (::stat(target_.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            error_ = EISDIR;
-            return;
-        }
-        // A read-only file stays read-only, also for root, who could
-        // otherwise rename over it.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target_.c_str(), W_OK) != 0) {
-            error_ = EACCES;
-            return;
-        }
-        mode = st.st_mode & 07777;
-    } else if (errno != ENOENT) {
-        error_ = errno;
+    mode_t mode = 0;
+    error_ = targetError(target_, mode);
+    if (error_ != 0)
         return;
-    } else {
-        mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    tempPath_ = target_ + ".tmpXXXXXX";
+    tempPath_ = target_ + std::string(kTempMark) + std::string(kTempRandom, 'X');
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
         error_ = errno;
@@ -107,6 +133,36 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync) : path_(std::mov
     }
     ::fchmod(fd_, mode);
     buffer_.reserve(kChunk);
+}
+
+int replaceError(const std::string& path)
+{
+    const std::string target = writeTarget(path);
+    mode_t mode = 0;
+    if (int error = targetError(target, mode))
+        return error;
+    return ::access(folderOf(target).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+std::size_t removeStaleTemporaries(const std::string& path)
+{
+    const std::string target = writeTarget(path);
+    const auto slash = target.rfind('/');
+    const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempMark);
+    DIR* dir = ::opendir(folderOf(target).c_str());
+    if (!dir)
+        return 0;
+    std::size_t removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTempName(entry->d_name, prefix))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 AtomicFileWriter::~AtomicFileWriter()

@@ -8,8 +8,19 @@
 
 namespace qev {
 
-// Reads a regular file whole. false with `error` (errno) otherwise.
+// Reads a regular file whole. false with `error` (errno) otherwise. A
+// FIFO, device or socket is refused without waiting on it.
 bool readWholeFile(const std::string& path, std::string& out, int& error);
+
+// 0 when an AtomicFileWriter could replace (or create) the file at `path`,
+// else the errno that would stop it: a file that is no regular file, a
+// read-only file (read-only also for root), a folder this user cannot write.
+int replaceError(const std::string& path);
+
+// Removes the temporary files an AtomicFileWriter of `path` left behind when
+// its process was killed mid-write. Only for a caller sure that no other
+// process writes `path` now. The count removed.
+std::size_t removeStaleTemporaries(const std::string& path);
 
 class AtomicFileWriter {
 public:

@@ -97,40 +97,54 @@ bool duplicateTestPasses(const SavedRecord& saved)
 }
 
 // The change of an existing record: in place, no re-sort. False when the
-// command ends in edit mode.
+// command ends in edit mode; a failed write leaves the register and the grid
+// as they were.
 bool saveChange(const SavedRecord& saved)
 {
     auto& st = app().state;
     const long at = st.MATGERAL.findByCode(saved.record.raw(1));
     if (at < 0) {
-        // The record under edit is gone (a delete whose write failed):
-        // never store the values over another employee.
+        // The record under edit is gone: never store the values over
+        // another employee.
         recordNotFound();
         return true;
     }
-    st.MATGERAL.replace(std::size_t(at), saved.record, saved.saveText);
+    const std::size_t i = std::size_t(at);
+    Register::Entry before = st.MATGERAL.entry(i);
+    st.MATGERAL.replace(i, saved.record, saved.saveText);
+    if (!writeRegister()) {
+        st.MATGERAL.restore(i, std::move(before));
+        return false;
+    }
     if (const int row = gridRowOfCode(saved.record.raw(1)))
         app().GRID_1->updateRow(row, gridRowOf(saved.record));
-    return writeRegister();
+    return true;
 }
 
 // A new record: appended, sorted in, every line rebuilt. False when the
-// command ends in edit mode.
+// command ends in edit mode; a failed write leaves the register, the grid
+// and the count as they were.
 bool saveNew(const SavedRecord& saved)
 {
     auto& st = app().state;
     st.MATGERAL.append(saved.record, saved.saveText);
+    const Positions applied = sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+    std::vector<std::pair<std::size_t, Register::Entry>> replaced;
+    st.MATGERAL.rebuildLines(&replaced);
+    if (!writeRegister()) {
+        for (auto& [i, entry] : replaced)
+            st.MATGERAL.restore(i, std::move(entry));
+        undoReorder(st.MATGERAL, applied);
+        st.MATGERAL.remove(st.MATGERAL.size() - 1);
+        return false;
+    }
     st.TOTALCAD = st.MATGERAL.size();
-    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
-    st.MATGERAL.rebuildLines();
     GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     const std::string name = alltrimmed(saved.record.raw(2));
     int found = 0;
     for (std::size_t i = 0; i < rows.size(); ++i)
         if (!rows[i].isPlaceholder() && alltrim(rows[i].name) == name)
             found = int(i) + 1;
-    if (!writeRegister())
-        return false;
     if (found > 0) {
         gridTakeRows(std::move(rows), found);
         showSelectedRow(); // still in edit mode: the change event shows nothing
@@ -199,10 +213,14 @@ void BUTTONDELETECLICK()
         return;
     }
     int landing = std::max(1, row - 1);
+    // A failed write puts the employee back where it was.
+    Register::Entry removed = st.MATGERAL.entry(std::size_t(at));
     st.MATGERAL.remove(std::size_t(at));
-    st.TOTALCAD = st.MATGERAL.size();
-    if (!writeRegister())
+    if (!writeRegister()) {
+        st.MATGERAL.insert(std::size_t(at), std::move(removed));
         return;
+    }
+    st.TOTALCAD = st.MATGERAL.size();
     sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
     GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     if (rows.size() == 1 && rows.front().isPlaceholder()) {

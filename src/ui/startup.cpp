@@ -89,11 +89,8 @@ void setConventions()
 
 void showUnreadableLines(const std::string& dataFile, const std::vector<UnreadableLine>& lines)
 {
-    QString text = QStringLiteral("Linhas do arquivo %1 que não puderam ser lidas (mantidas sem alteração):")
-                       .arg(QString::fromStdString(dataFile));
-    for (const UnreadableLine& line : lines)
-        text += QStringLiteral("\r\nLinha %1: %2").arg(qulonglong(line.lineNumber)).arg(toQString(line.reason));
-    kit::infoBox(text);
+    kit::infoBox(QStringLiteral("Erro de leitura %1\r\nArquivo: %2\r\nAs linhas foram mantidas sem alteração.")
+                     .arg(toQString(unreadableLinesSummary(lines)), QString::fromStdString(dataFile)));
 }
 
 // The release of the main window: every other window goes with it, each

@@ -2,9 +2,12 @@
 // rewrites that keep every other byte, and the refusals.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "app/settings.h"
+#include "support/fifo_watchdog.h"
 #include "support/recording_sink.h"
 #include "support/temp_folder.h"
 
@@ -80,4 +83,60 @@ TEST(Settings, ReadingAMissingFileCreatesItEmpty)
     EXPECT_TRUE(s.writeDefaults(dir.path()));
     EXPECT_EQ(dir.read("QEVCLI.ini"), "[GERAL]\r\nPASTAGRAVAC=" + dir.path() +
                                           "\r\nNOMECLIENTE=\r\nNOMESERVIDO=\r\nORDENACAO=1\r\nFILTRAGEM=\r\nCNPJCLIENTE=\r\n");
+}
+
+// No value stalls or floods a reader: beyond 4 KiB it is cut (and trimmed
+// again); several keys come from one reading of the file.
+TEST(Settings, LongValuesAreCutWhenRead)
+{
+    struct Case {
+        const char* what;
+        std::string stored;
+        std::string read;
+    };
+    const std::string k4(kMaxSettingValue, 'A');
+    const Case cases[] = {
+        {"exactly 4 KiB", "  " + k4 + "  ", k4},
+        {"one byte more", k4 + "B", k4},
+        {"blanks at the cut", std::string(kMaxSettingValue - 2, 'A') + "    Z", std::string(kMaxSettingValue - 2, 'A')},
+        {"32 MiB", std::string(32 << 20, 'C'), std::string(kMaxSettingValue, 'C')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qev::test::TempFolder dir;
+        dir.write("QEVCLI.ini", "[GERAL]\r\nNOMECLIENTE=" + c.stored + "\r\nORDENACAO=2\r\n");
+        qev::test::RecordingSink sink;
+        Settings s(dir.file("QEVCLI.ini"), sink);
+        EXPECT_EQ(s.READINIMYSQ("GERAL", "NOMECLIENTE", ""), c.read);
+        EXPECT_EQ(s.readKeys("GERAL", {{"ORDENACAO", "1"}, {"NOMECLIENTE", ""}, {"FILTRAGEM", "x"}}),
+                  (std::vector<std::string>{"2", c.read, "x"}));
+        EXPECT_TRUE(sink.boxes.empty());
+    }
+}
+
+// A FIFO or device in the settings file's place is not waited on: reads
+// give their defaults after the box, writes are refused.
+TEST(Settings, NoRegularFileIsReadOrWritten)
+{
+    for (const char* kind : {"FIFO", "device"}) {
+        SCOPED_TRACE(kind);
+        qev::test::TempFolder dir;
+        const std::string path = dir.file("QEVCLI.ini");
+        if (std::string(kind) == "FIFO") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        } else {
+            ASSERT_EQ(::symlink("/dev/zero", path.c_str()), 0);
+        }
+        qev::test::RecordingSink sink;
+        Settings s(path, sink);
+        qev::test::FifoWatchdog watchdog({path});
+        EXPECT_EQ(s.READINIMYSQ("GERAL", "ORDENACAO", "1"), "1");
+        EXPECT_FALSE(s.WRITEINIMYSQ("GERAL", "ORDENACAO", "2"));
+        EXPECT_FALSE(watchdog.hadToFree()) << "the settings access waited on the FIFO";
+        ASSERT_EQ(sink.boxes.size(), 2u);
+        EXPECT_EQ(sink.boxes[0].text, "Error opening a file INI. DOS ERROR: " + std::to_string(EINVAL));
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }

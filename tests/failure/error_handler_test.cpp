@@ -320,16 +320,41 @@ TEST_F(ErrorHandlerTest, StartUpFailureShowsProgramErrorBoxNotTheWindow)
                                      "[00057] Chamado por: \r\n"));
 }
 
-TEST_F(ErrorHandlerTest, UnreadableDataLineIsLoggedShownAndStartUpGoesOn)
+// The unreadable lines of one load are one failure: one box, one entry in
+// each log, the count and the first twenty line numbers.
+TEST_F(ErrorHandlerTest, UnreadableDataLinesAreOneFailure)
 {
-    RaiseOutcome outcome = handler.reportUnreadableLine("QEVCLI.dat", 12, "100 valores");
-    EXPECT_EQ(outcome, RaiseOutcome::Default);
-    const std::string expected = "1001-Erro de leitura na linha 12 (100 valores): QEVCLI.dat";
-    ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].title, "Program Error");
-    EXPECT_EQ(sink.boxes[0].text, expected);
-    EXPECT_THAT(readFile(path(kHistoryLogName)), HasSubstr(expected + "</p><BR>\r\n"));
-    EXPECT_THAT(readFile(path(kLatestLogName)), HasSubstr(expected + "</p><BR>\r\n"));
+    std::vector<UnreadableLine> many;
+    std::string first20;
+    for (std::size_t i = 0; i < 246; ++i) {
+        many.push_back({3 * i + 1, "x", "100 valores"});
+        if (i < 20)
+            first20 += (i ? ", " : "") + std::to_string(3 * i + 1);
+    }
+    struct Case {
+        const char* what;
+        std::vector<UnreadableLine> lines;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"one", {{12, "x", "100 valores"}}, "1001-Erro de leitura na linha 12 (100 valores): QEVCLI.dat"},
+        {"two", {{2, "x", "a"}, {9, "y", "b"}}, "1001-Erro de leitura em 2 linhas: 2, 9: QEVCLI.dat"},
+        {"246", many, "1001-Erro de leitura em 246 linhas: " + first20 + " (e mais 226): QEVCLI.dat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::remove(path(kHistoryLogName).c_str());
+        sink.boxes.clear();
+        RaiseOutcome outcome = handler.reportUnreadableLines("QEVCLI.dat", c.lines);
+        EXPECT_EQ(outcome, RaiseOutcome::Default);
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].title, "Program Error");
+        EXPECT_EQ(sink.boxes[0].text, c.message);
+        const std::string history = readFile(path(kHistoryLogName));
+        EXPECT_THAT(history, HasSubstr(c.message + "</p><BR>\r\n"));
+        EXPECT_EQ(history.find("Erro de leitura"), history.rfind("Erro de leitura")); // one entry
+        EXPECT_THAT(readFile(path(kLatestLogName)), HasSubstr(c.message + "</p><BR>\r\n"));
+    }
 }
 
 TEST_F(ErrorHandlerTest, LogsThatAreNotRegularFilesAreSkipped)

@@ -3,8 +3,17 @@
 // kept as unreadable lines; kept lines survive the next write and read.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include "register/data_file.h"
+#include "register/safe_file.h"
 #include "register/register.h"
+#include "support/fifo_watchdog.h"
 #include "support/fixture_records.h"
 #include "support/recording_sink.h"
 #include "support/temp_folder.h"
@@ -74,10 +83,9 @@ TEST(DataFileKeep, AKeptLastLineSurvivesTheNextWriteAndRead)
         const char* what;
         std::string kept;
     } cases[] = {
-        {"empty line", ""},
         {"ending in Ctrl-Z", "'9','X\x1a"},
         {"only Ctrl-Z", "\x1a"},
-        {"blanks", "   "},
+        {"a blank and a Ctrl-Z", " \x1a"},
     };
     for (const Case& c : cases) {
         const std::string bytes = dataFile({canonicalLine(1), c.kept, canonicalLine(2)});
@@ -151,14 +159,17 @@ TEST(DataFileKeep, LinesRewrittenByTheReaderOutliveTheRead)
 TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
 {
     // Enough lines for the reader to cut the file into parts, with
-    // unreadable lines spread over it and a 103-value line among them.
+    // unreadable and empty lines spread over it and a 103-value line among
+    // them.
     std::vector<std::string> lines;
     std::vector<std::string> wantCodes;
     std::vector<std::size_t> wantBad;
     for (int i = 1; i <= 3000; ++i) {
         if (i % 397 == 0) {
+            // Empty lines are skipped without a report.
             lines.push_back(i % 2 ? "" : "'" + std::to_string(i) + "','SEM FIM");
-            wantBad.push_back(std::size_t(i));
+            if (i % 2 == 0)
+                wantBad.push_back(std::size_t(i));
         } else {
             lines.push_back(i % 500 == 1 ? qev::test::oldLayoutLine(i) : lineWithCode(i));
             wantCodes.push_back(std::to_string(i));
@@ -213,4 +224,51 @@ TEST(DataFileBulk, ReadingInChunksSplitsNoLine)
     ASSERT_EQ(fromFile.unreadable.size(), 1u);
     EXPECT_EQ(fromFile.unreadable[0].lineNumber, inMemory.unreadable[0].lineNumber);
     EXPECT_EQ(fromFile.unreadable[0].raw, "'1','QUEBRADA");
+}
+
+// A FIFO, a device or a socket in the data file's place is refused at once:
+// "Erro de Leitura", an empty register, and no write over it later.
+TEST(DataFileHostile, NoRegularFileIsReadOrWritten)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"device", [](const std::string& p) { ASSERT_EQ(::symlink("/dev/zero", p.c_str()), 0); }},
+        {"socket",
+         [](const std::string& p) {
+             const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un addr{};
+             addr.sun_family = AF_UNIX;
+             ASSERT_LT(p.size(), sizeof addr.sun_path);
+             std::memcpy(addr.sun_path, p.c_str(), p.size() + 1);
+             ASSERT_EQ(::bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+             ::close(s);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qev::test::TempFolder dir;
+        const std::string path = dir.file("QEVCLI.dat");
+        c.make(path);
+        qev::test::RecordingSink sink;
+        qev::test::FifoWatchdog watchdog({path});
+        LoadResult r = LER_ARQ_IMP(path, sink);
+        EXPECT_FALSE(watchdog.hadToFree()) << "the load waited on the FIFO";
+        EXPECT_EQ(r.status, LoadResult::Status::OpenFailed);
+        EXPECT_TRUE(r.records.empty());
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].text, "Erro de Leitura\r\nNao foi possivel abrir: " + path);
+        EXPECT_NE(replaceError(path), 0);
+
+        Register reg;
+        reg.adopt(std::move(r));
+        reg.append(qev::test::recordOf(canonicalLine(1)), canonicalLine(1));
+        EXPECT_FALSE(writeDataFile(path, reg, sink, {false}));
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
 }

@@ -122,12 +122,12 @@ TEST(DataFile, UnreadableLinesAreReportedAndKept)
     const std::string bytes = dataFile({canonicalLine(1), shortLine, "", unclosed, "\"DUPLO\",1", canonicalLine(3)});
     LoadResult r = parseDataFile(bytes);
     ASSERT_EQ(r.records.size(), 2u);
-    ASSERT_EQ(r.unreadable.size(), 4u);
+    // The empty line holds no employee: skipped, not reported.
+    ASSERT_EQ(r.unreadable.size(), 3u);
     EXPECT_EQ(r.unreadable[0].lineNumber, 2u);
-    EXPECT_EQ(r.unreadable[1].lineNumber, 3u);
-    EXPECT_EQ(r.unreadable[2].lineNumber, 4u);
-    EXPECT_EQ(r.unreadable[3].lineNumber, 5u);
-    EXPECT_EQ(r.unreadable[2].raw, unclosed);
+    EXPECT_EQ(r.unreadable[1].lineNumber, 4u);
+    EXPECT_EQ(r.unreadable[2].lineNumber, 5u);
+    EXPECT_EQ(r.unreadable[1].raw, unclosed);
     for (const auto& u : r.unreadable)
         EXPECT_FALSE(u.reason.empty());
 
@@ -135,7 +135,7 @@ TEST(DataFile, UnreadableLinesAreReportedAndKept)
     Register reg;
     reg.adopt(std::move(r));
     reg.remove(0);
-    EXPECT_EQ(writeToString(reg), dataFile({canonicalLine(3), shortLine, "", unclosed, "\"DUPLO\",1"}));
+    EXPECT_EQ(writeToString(reg), dataFile({canonicalLine(3), shortLine, unclosed, "\"DUPLO\",1"}));
 }
 
 TEST(DataFile, LineFraming)
@@ -148,7 +148,8 @@ TEST(DataFile, LineFraming)
     } cases[] = {
         {"trailing CR LF starts no line", a + "\r\n" + b + "\r\n", 2, 0},
         {"Ctrl-Z at the end is dropped", a + "\r\n" + b + "\x1a", 2, 0},
-        {"empty line between records", a + "\r\n\r\n" + b, 2, 1},
+        {"empty line between records", a + "\r\n\r\n" + b, 2, 0},
+        {"blanks and tabs between records", a + "\r\n  \t \r\n" + b, 2, 0},
         {"lone LF does not end a line", a + "\n" + b, 0, 1},
         {"empty file", "", 0, 0},
     };

@@ -84,7 +84,7 @@ std::string oursFile()
                numbers,
                shortLine,
                "  " + withValue(canonicalLine(12), kWorkplace, "'  SEDE  '") + "  ",
-               "",
+               "", // a blank line: skipped, never written back
                paren,
                tabbed,
                soft,

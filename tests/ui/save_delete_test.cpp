@@ -1,6 +1,10 @@
 // Save and delete as a user drives them, checked on the grid, the form and
 // the bytes of QEVCLI.dat.
 #include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "register/order.h"
@@ -326,58 +330,156 @@ TEST_F(RecordFormTest, SaveRefusesATextTheDataFileCannotHold)
     }
 }
 
-TEST_F(RecordFormTest, ReadOnlyDataFileKeepsItsBytes)
+namespace {
+
+// A write of QEVCLI.dat that fails, and its removal. Tests run as root, so
+// a mode bit alone would not stop the write: the writer refuses a read-only
+// file itself, a path under a regular file fails with ENOTDIR and a file
+// size limit with EFBIG.
+struct WriteFault {
+    const char* what;
+    std::function<void(const TempFolder&)> set;
+    std::function<void(const TempFolder&)> clear;
+};
+
+const WriteFault kWriteFaults[] = {
+    {"read-only file", [](const TempFolder& f) { ::chmod(f.file("QEVCLI.dat").c_str(), 0444); },
+     [](const TempFolder& f) { ::chmod(f.file("QEVCLI.dat").c_str(), 0644); }},
+    {"path under a regular file",
+     [](const TempFolder& f) {
+         f.write("plain", "x");
+         ui::app().state.ARQLEI = f.file("plain/QEVCLI.dat");
+     },
+     [](const TempFolder& f) { ui::app().state.ARQLEI = f.file("QEVCLI.dat"); }},
+    {"file size limit",
+     [](const TempFolder&) {
+         ::signal(SIGXFSZ, SIG_IGN);
+         rlimit lim{};
+         ::getrlimit(RLIMIT_FSIZE, &lim);
+         lim.rlim_cur = 512;
+         ::setrlimit(RLIMIT_FSIZE, &lim);
+     },
+     [](const TempFolder&) {
+         rlimit lim{};
+         ::getrlimit(RLIMIT_FSIZE, &lim);
+         lim.rlim_cur = lim.rlim_max;
+         ::setrlimit(RLIMIT_FSIZE, &lim);
+     }},
+};
+
+} // namespace
+
+// A save or delete whose write fails leaves the register, the grid, the
+// count, the settings and the file as they were; a save stays in edit mode
+// with what was typed. Once the fault is gone the same command, tried
+// again, does what it would have done the first time.
+TEST_F(RecordFormTest, FailedWriteChangesNothingAndARetryWorks)
 {
-    start({kAna, kBia, kCarlos});
-    const std::string before = dataFile();
-    ASSERT_EQ(::chmod(folder().file("QEVCLI.dat").c_str(), 0444), 0);
+    struct Snapshot {
+        std::vector<std::pair<std::string, std::string>> entries; // record, stored line
+        std::vector<GridRow> rows;
+        QString count;
+        std::string ini, dat;
+        bool operator==(const Snapshot&) const = default;
+    };
+    auto snapshot = [this] {
+        Snapshot s;
+        const Register& reg = ui::app().state.MATGERAL;
+        for (std::size_t i = 0; i < reg.size(); ++i)
+            s.entries.emplace_back(reg.record(i).encoded(), reg.line(i));
+        s.rows.assign(ui::app().GRID_1->rows().begin(), ui::app().GRID_1->rows().end());
+        s.count = form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString();
+        s.ini = ini();
+        s.dat = dataFile();
+        return s;
+    };
     const QString failed = QStringLiteral("Erro na criacao do arquivo Temporario");
-    const QString count = form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString();
+    enum Command { New, Change, Delete };
+    for (const WriteFault& fault : kWriteFaults) {
+        for (Command command : {New, Change, Delete}) {
+            SCOPED_TRACE(std::string(fault.what) + " / " + std::to_string(int(command)));
+            TearDown();
+            start({kAna, kBia, kCarlos}, "[GERAL]\r\nORDENACAO=1\r\n");
+            // ANA saved unchanged: her stored line is a save text now, which
+            // a new employee's rebuild of the lines would replace.
+            press(Qt::Key_F3);
+            press(Qt::Key_F7);
+            ASSERT_EQ(dataLines()[0].rfind("'0','ANA LIMA','2019-05-10', ", 0), 0u);
+            selectRow(2);
+            if (command == New) {
+                press(Qt::Key_F2);
+                type(QStringLiteral("T_nome"), QStringLiteral("ABEL"));
+                type(QStringLiteral("t_admi"), QStringLiteral("01012021"));
+            } else if (command == Change) {
+                press(Qt::Key_F3);
+                retype(QStringLiteral("T_nome"), QStringLiteral("BEATRIZ NOVA"));
+            }
+            const Snapshot before = snapshot();
+            const int mode = ui::app().state.LNOVO;
+            clearBoxes();
+            fault.set(folder());
+            if (command == Delete)
+                answer(BoxAnswer::Yes);
+            press(command == Delete ? Qt::Key_F4 : Qt::Key_F7);
+            fault.clear(folder());
 
-    // New: stays in edit mode, the grid and the count unchanged.
-    addEmployee(QStringLiteral("DORA"), QStringLiteral("01012021"));
-    EXPECT_EQ(boxTexts(), std::vector<QString>{failed});
-    EXPECT_EQ(ui::app().state.LNOVO, 1);
-    EXPECT_EQ(ui::app().GRID_1->rows().size(), 3u);
-    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(), count);
-    press(Qt::Key_F9);
+            EXPECT_EQ(boxTexts().back(), failed);
+            EXPECT_EQ(boxTexts().size(), command == Delete ? 2u : 1u);
+            EXPECT_TRUE(snapshot() == before);
+            EXPECT_EQ(ui::app().state.TOTALCAD, 3u);
+            EXPECT_EQ(ui::app().state.LNOVO, mode);
+            EXPECT_EQ(row(), 2);
+            if (command != Delete) {
+                EXPECT_EQ(text(QStringLiteral("T_nome")), command == New ? QStringLiteral("ABEL")
+                                                                         : QStringLiteral("BEATRIZ NOVA"));
+            }
+            const std::vector<std::string> noTemporaries = {"QEVCLI.dat", "QEVCLI.ini"};
+            std::vector<std::string> files;
+            for (const auto& e : std::filesystem::directory_iterator(folder().path()))
+                if (e.path().filename() != "plain")
+                    files.push_back(e.path().filename().string());
+            std::sort(files.begin(), files.end());
+            EXPECT_EQ(files, noTemporaries);
 
-    // Change: the row shows the new name, edit mode goes on.
-    clearBoxes();
-    selectRow(1);
-    press(Qt::Key_F3);
-    retype(QStringLiteral("T_nome"), QStringLiteral("ANA NOVA"));
-    press(Qt::Key_F7);
-    EXPECT_EQ(boxTexts(), std::vector<QString>{failed});
-    EXPECT_EQ(ui::app().state.LNOVO, 2);
-    EXPECT_EQ(gridName(1), "ANA NOVA");
-    press(Qt::Key_F9);
-
-    // Delete: no success message; the row outlives its record, and is
-    // then neither shown nor edited nor deleted.
-    clearBoxes();
-    selectRow(3);
-    press(Qt::Key_F4);
-    ASSERT_EQ(boxTexts().size(), 2u);
-    EXPECT_EQ(boxTexts().back(), failed);
-    EXPECT_EQ(ui::app().GRID_1->rows().size(), 3u);
-    EXPECT_EQ(dataFile(), before);
-    selectRow(2);
-    selectRow(3);
-    EXPECT_EQ(text(QStringLiteral("T_nome")), QString()) << "no stale employee under the row";
-    EXPECT_EQ(text(QStringLiteral("T_codi")), QString());
-    for (Qt::Key key : {Qt::Key_F3, Qt::Key_F4}) {
-        clearBoxes();
-        press(key);
-        EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Registro nao localizado no cadastro")});
-        EXPECT_EQ(ui::app().state.LNOVO, 0);
+            // The retry, as on the first try.
+            clearBoxes();
+            if (command == Delete)
+                answer(BoxAnswer::Yes);
+            press(command == Delete ? Qt::Key_F4 : Qt::Key_F7);
+            EXPECT_EQ(ui::app().state.LNOVO, 0);
+            const auto lines = dataLines();
+            switch (command) {
+            case New:
+                EXPECT_TRUE(boxTexts().empty());
+                ASSERT_EQ(lines.size(), 4u);
+                EXPECT_EQ(recordOf(lines[0]).raw(2), "ABEL");
+                EXPECT_EQ(lines[1], lineForm(recordOf(lines[1]))); // every line rebuilt
+                EXPECT_EQ(gridName(row()), "ABEL");
+                EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
+                          QStringLiteral(" Cadastrados : 4"));
+                break;
+            case Change:
+                EXPECT_TRUE(boxTexts().empty());
+                ASSERT_EQ(lines.size(), 3u);
+                EXPECT_EQ(recordOf(lines[1]).raw(2), "BEATRIZ NOVA");
+                EXPECT_EQ(gridName(2), "BEATRIZ NOVA");
+                break;
+            case Delete:
+                EXPECT_EQ(boxTexts().back(), QStringLiteral("Registro Excluido com sucesso!!"));
+                ASSERT_EQ(lines.size(), 2u);
+                EXPECT_EQ(recordOf(lines[0]).raw(2), "ANA LIMA");
+                EXPECT_EQ(lines[1], kCarlos);
+                EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(),
+                          QStringLiteral(" Cadastrados : 2"));
+                break;
+            }
+        }
     }
-    EXPECT_EQ(dataFile(), before);
 }
 
-// A new employee whose write failed stays in the register under its code;
-// saving the form again (name changed, file writable again) must not add a
-// second employee with that same code.
+// A new employee whose write failed is not in the register; saving the
+// form again (name changed, file writable again) stores it once, under a
+// code of its own.
 TEST_F(RecordFormTest, NewEmployeeSavedAgainAfterAFailedWriteGetsItsOwnCode)
 {
     start({kAna, kCarlos});
@@ -394,19 +496,19 @@ TEST_F(RecordFormTest, NewEmployeeSavedAgainAfterAFailedWriteGetsItsOwnCode)
     EXPECT_TRUE(boxTexts().empty());
     EXPECT_EQ(ui::app().state.LNOVO, 0);
     const auto lines = dataLines();
-    ASSERT_EQ(lines.size(), 4u);
+    ASSERT_EQ(lines.size(), 3u);
     std::vector<std::string> codes;
     for (const std::string& line : lines)
         codes.push_back(std::string(recordOf(line).raw(1)));
     std::sort(codes.begin(), codes.end());
-    EXPECT_EQ(codes, (std::vector<std::string>{"0", "5", "6", "7"}));
+    EXPECT_EQ(codes, (std::vector<std::string>{"0", "5", "6"}));
     // The grid and the form show the employee just saved, under its code.
     EXPECT_EQ(gridName(row()), "DORA LIMA");
-    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("7"));
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QStringLiteral("6"));
 }
 
-// After a delete whose write failed the grid still lists the removed
-// employee: a new employee never takes that row's code.
+// After a delete whose write failed the employee is still registered: a
+// new employee never takes its code.
 TEST_F(RecordFormTest, NewCodeSkipsTheCodeOfARowWhoseDeleteFailed)
 {
     start({kAna, kBia});

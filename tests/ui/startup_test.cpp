@@ -8,8 +8,14 @@
 #include <QTableView>
 #include <filesystem>
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include "app/program_state.h"
+#include "register/cp1252.h"
 #include "startup_fixture.h"
+#include "support/fifo_watchdog.h"
+#include "support/recording_sink.h"
 #include "ui/grid_model.h"
 
 using namespace qev;
@@ -104,14 +110,45 @@ TEST_F(StartupTest, SettingsDefaultsComeAtTheSecondStartOfAnEmptyFile)
     EXPECT_EQ(caption(u"Filtro_LT"_s), u" Nenhum"_s);
 }
 
-TEST_F(StartupTest, UnreadableLinesAreShownAtStartUp)
+// All unreadable lines of one load in one box: their count and the first
+// twenty line numbers. Lines of blanks alone are skipped without a word.
+TEST_F(StartupTest, UnreadableLinesAreShownTogetherOnce)
 {
-    folder.write("QEVCLI.dat", kThree[0] + "\r\nnot a record\r\n" + kThree[1]);
-    ASSERT_TRUE(start(program(), false));
-    ASSERT_EQ(boxes().size(), 1u);
-    EXPECT_EQ(boxes()[0].kind, BoxKind::Information);
-    EXPECT_TRUE(boxes()[0].text.contains(u"Linha 2:"_s)) << boxes()[0].text.toStdString();
-    EXPECT_EQ(caption(u"Totcad"_s), u" Qtd. Cadastrados: 2"_s);
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        QString says; // "": no box
+        QString count;
+    };
+    std::vector<std::string> many = {kThree[0]};
+    QStringList first20;
+    for (int i = 0; i < 25; ++i) {
+        many.push_back("bad " + std::to_string(i));
+        if (i < 20)
+            first20 << QString::number(2 + 2 * i);
+        many.push_back(i % 2 ? "" : "  \t ");
+    }
+    const Case cases[] = {
+        {"one", {kThree[0], "not a record", kThree[1]}, u"Erro de leitura na linha 2 ("_s, u" Qtd. Cadastrados: 2"_s},
+        {"25 among blank lines", many, u"Erro de leitura em 25 linhas: "_s + first20.join(u", "_s) + u" (e mais 5)\r\n"_s,
+         u" Qtd. Cadastrados: 1"_s},
+        {"blank lines only", {kThree[0], "", "   ", kThree[1], "\t"}, {}, u" Qtd. Cadastrados: 2"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        folder.write("QEVCLI.dat", dataFile(c.lines));
+        ASSERT_TRUE(start(program(), false));
+        EXPECT_EQ(caption(u"Totcad"_s), c.count);
+        if (c.says.isEmpty()) {
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Information);
+        EXPECT_TRUE(boxes()[0].text.startsWith(c.says)) << boxes()[0].text.toStdString();
+    }
 }
 
 TEST_F(StartupTest, ConventionsComeBeforeAnythingStartUpReports)
@@ -208,4 +245,160 @@ TEST_F(StartupTest, ExitEndsTheRunWithoutWritingAFile)
     kit::window(u"Form_Main"_s).close();
     EXPECT_TRUE(kit::windowNames().isEmpty());
     EXPECT_EQ(folder.read("QEVCLI.dat"), dat);
+}
+
+// A data file this user cannot write: one box at start-up says so, and the
+// register is still loaded and shown.
+TEST_F(StartupTest, UnwritableDataFileIsToldOnceAtStartUp)
+{
+    struct Case {
+        const char* what;
+        bool dataFile;
+        mode_t mode;
+        bool told;
+    };
+    const Case cases[] = {
+        {"writable file", true, 0644, false},
+        {"read-only file", true, 0444, true},
+        {"no file yet", false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TempFolder dir;
+        if (c.dataFile) {
+            dir.write("QEVCLI.dat", dataFile(kThree));
+            ASSERT_EQ(::chmod(dir.file("QEVCLI.dat").c_str(), c.mode), 0);
+        }
+        ASSERT_TRUE(start(dir.file("qevcli")));
+        EXPECT_EQ(caption(u"Totcad"_s), c.dataFile ? u" Qtd. Cadastrados: 3"_s : u" Qtd. Cadastrados: 0"_s);
+        if (!c.told) {
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Information);
+        EXPECT_EQ(boxes()[0].title, u"Informação"_s);
+        EXPECT_EQ(boxes()[0].text, toQString(dataFileReadOnlyMessage(dir.file("QEVCLI.dat"))));
+        EXPECT_EQ(gridNames().size(), 3);
+    }
+}
+
+// A FIFO or a device in place of the data or settings file is never waited
+// on: start-up goes on (so the instance lock is not held forever), the file
+// counts as unreadable and later writes leave it alone.
+TEST_F(StartupTest, DataOrSettingsFileThatIsNoRegularFileNeverBlocks)
+{
+    const QString datError = u"Erro de Leitura\r\nNao foi possivel abrir: "_s;
+    const QString iniError = u"Error opening a file INI. DOS ERROR: %1"_s.arg(EINVAL);
+    struct Case {
+        const char* what;
+        bool datFifo, iniFifo, datDevice;
+    };
+    const Case cases[] = {
+        {"FIFO data file", true, false, false},
+        {"FIFO settings file", false, true, false},
+        {"both FIFOs", true, true, false},
+        {"device as data file", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        TempFolder dir;
+        const std::string dat = dir.file("QEVCLI.dat"), ini = dir.file("QEVCLI.ini");
+        if (c.datFifo) {
+            ASSERT_EQ(::mkfifo(dat.c_str(), 0600), 0);
+        } else if (c.datDevice) {
+            ASSERT_EQ(::symlink("/dev/zero", dat.c_str()), 0);
+        } else {
+            dir.write("QEVCLI.dat", dataFile(kThree));
+        }
+        if (c.iniFifo) {
+            ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
+        }
+
+        FifoWatchdog watchdog({dat, ini});
+        const bool started = start(dir.file("qevcli"));
+        EXPECT_FALSE(watchdog.hadToFree()) << "start-up waited on a FIFO";
+        ASSERT_TRUE(started);
+
+        QStringList texts;
+        for (const auto& box : boxes())
+            texts << box.text;
+        QStringList expected;
+        if (c.iniFifo)
+            expected << iniError; // once, not once per key
+        if (c.datFifo || c.datDevice)
+            expected << datError + QString::fromStdString(dat);
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(caption(u"Totcad"_s), c.datFifo || c.datDevice ? u" Qtd. Cadastrados: 0"_s
+                                                                 : u" Qtd. Cadastrados: 3"_s);
+
+        // Later writes are refused and the files stay what they were.
+        RecordingSink sink;
+        ProgramState& st = ui::app().state;
+        EXPECT_EQ(writeDataFile(st.ARQLEI, st.MATGERAL, sink, {false}), !(c.datFifo || c.datDevice));
+        EXPECT_EQ(st.settings(sink).WRITEINIMYSQ("GERAL", "ORDENACAO", "2"), !c.iniFifo);
+        struct stat sb {};
+        ASSERT_EQ(::lstat(dat.c_str(), &sb), 0);
+        EXPECT_EQ(S_ISFIFO(sb.st_mode), c.datFifo);
+        EXPECT_EQ(S_ISLNK(sb.st_mode), c.datDevice);
+        ASSERT_EQ(::lstat(ini.c_str(), &sb), 0);
+        EXPECT_EQ(S_ISFIFO(sb.st_mode), c.iniFifo);
+    }
+}
+
+// Temporary copies that a killed save left beside the data and settings
+// files go at start-up, once this run holds the instance lock; nothing else
+// is touched.
+TEST_F(StartupTest, StaleTemporariesOfTheWriterAreRemoved)
+{
+    const std::vector<std::string> stale = {"QEVCLI.dat.tmpAb12Cd", "QEVCLI.dat.tmp000000", "QEVCLI.ini.tmp9zZ0aa"};
+    const std::vector<std::string> kept = {"QEVCLI.dat.tmpABCDE", "QEVCLI.dat.tmpABCDEFG", "QEVCLI.dat.tmpAB-12C",
+                                           "Outro.dat.tmp123456", "QEVCLI.dat.bak", "QEVCLI.dat.tmpLNK123"};
+    folder.write("QEVCLI.dat", dataFile(kThree));
+    folder.write("alvo", "keep");
+    for (const std::string& name : stale)
+        folder.write(name, std::string(3000, 'x'));
+    for (const std::string& name : kept)
+        if (name != "QEVCLI.dat.tmpLNK123")
+            folder.write(name, "keep");
+    ASSERT_EQ(::symlink(folder.file("alvo").c_str(), folder.file("QEVCLI.dat.tmpLNK123").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.file("QEVCLI.dat.tmpDIR123").c_str(), 0700), 0);
+
+    // Another instance runs: it may be writing them.
+    EXPECT_FALSE(ui::startUp(program(), true));
+    for (const std::string& name : stale)
+        EXPECT_TRUE(folder.exists(name)) << name;
+
+    TearDown();
+    SetUp();
+    ASSERT_TRUE(start(program(), false));
+    for (const std::string& name : stale)
+        EXPECT_FALSE(folder.exists(name)) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(folder.read(name), "keep") << name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder.file("QEVCLI.dat.tmpDIR123")));
+    EXPECT_EQ(caption(u"Totcad"_s), u" Qtd. Cadastrados: 3"_s);
+}
+
+// A settings value beyond 4 KiB is cut when read; a huge client name
+// neither stalls start-up nor breaks the user label.
+TEST_F(StartupTest, HugeSettingsValueIsCut)
+{
+    const std::string huge(64 << 20, 'N');
+    folder.write("QEVCLI.ini", "[GERAL]\r\nNOMECLIENTE=" + huge + "\r\nORDENACAO=2\r\nNOMESERVIDO=  " +
+                                   std::string(5000, 'S') + "   \r\n");
+    folder.write("QEVCLI.dat", dataFile(kThree));
+    ASSERT_TRUE(start(program()));
+    const ProgramState& st = ui::app().state;
+    EXPECT_EQ(st.EMPRESA_NOME, std::string(kMaxSettingValue, 'N'));
+    EXPECT_EQ(st.ESCRITO_NOME, std::string(kMaxSettingValue, 'S'));
+    EXPECT_EQ(st.ORDEM_ATUAL, "2");
+    EXPECT_EQ(caption(u"USU"_s), u"Usuário : "_s + QString(int(kMaxSettingValue), u'N'));
+    kit::Window& main = kit::window(u"Form_Main"_s);
+    EXPECT_FALSE(main.grab().isNull()); // the label laid out and painted
+    EXPECT_TRUE(boxes().empty());
 }

@@ -106,9 +106,8 @@ void markMainWindowActivated()
 void reportUnreadableLines(const std::string& dataFilePath, const std::vector<UnreadableLine>& lines)
 {
     ErrorHandler& handler = installFailureReporting();
-    const std::string file = cp1252FromUtf8(dataFilePath);
-    for (const UnreadableLine& line : lines)
-        handler.reportUnreadableLine(file, long(line.lineNumber), line.reason);
+    if (!lines.empty())
+        handler.reportUnreadableLines(cp1252FromUtf8(dataFilePath), lines);
 }
 
 } // namespace qev

@@ -30,8 +30,8 @@ public:
 // "Program Error".
 void markMainWindowActivated();
 
-// Each unreadable line of the data file read at start-up: logged and shown,
-// the line is skipped and start-up goes on.
+// The unreadable lines of the data file read at start-up: logged and shown
+// together, once; the lines are skipped and start-up goes on.
 void reportUnreadableLines(const std::string& dataFilePath, const std::vector<UnreadableLine>& lines);
 
 // What every escaped exception goes through: the kit's misuse reports are

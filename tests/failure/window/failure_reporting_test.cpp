@@ -73,20 +73,17 @@ TEST_F(FailureReportingTest, EscapedExceptionsAreFailuresWithBothLogs)
     EXPECT_THAT(latestLog(), HasSubstr("] Chamado por: BUTTONSAVECLICK"));
 }
 
-TEST_F(FailureReportingTest, UnreadableDataLinesBeforeTheMainWindowGiveTheBoxAndStartUpGoesOn)
+TEST_F(FailureReportingTest, UnreadableDataLinesBeforeTheMainWindowGiveOneBoxAndStartUpGoesOn)
 {
     const ProbeRun run = probe("unreadable");
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_THAT(run.out, HasSubstr("box Program Error|1001-Erro de leitura na linha 3 (aspas nao fechadas no "
-                                   "valor 2): QEVCLI.dat"));
-    EXPECT_THAT(run.out, HasSubstr("box Program Error|1001-Erro de leitura na linha 7 (linha do escritorio "
-                                   "sem valores): QEVCLI.dat"));
+    const std::string message = "1001-Erro de leitura em 2 linhas: 3, 7: QEVCLI.dat";
+    EXPECT_THAT(run.out, HasSubstr("box Program Error|" + message));
+    EXPECT_EQ(run.out.find("box "), run.out.rfind("box ")); // one box
     EXPECT_THAT(run.out, Not(HasSubstr("window shown")));
     EXPECT_THAT(run.out, HasSubstr("went on"));
-    EXPECT_THAT(historyLog(), HasSubstr("1001-Erro de leitura na linha 3"));
-    EXPECT_THAT(historyLog(), HasSubstr("1001-Erro de leitura na linha 7"));
-    EXPECT_THAT(latestLog(), HasSubstr("1001-Erro de leitura na linha 7"));
-    EXPECT_THAT(latestLog(), Not(HasSubstr("linha 3")));
+    EXPECT_THAT(historyLog(), HasSubstr(message));
+    EXPECT_THAT(latestLog(), HasSubstr(message));
 }
 
 } // namespace
