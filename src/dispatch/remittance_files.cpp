@@ -26,6 +26,24 @@ bool leavesFolder(std::string_view part)
     });
 }
 
+// The file a path names, to tell one file reached by two names (a file
+// system that ignores case, a link) from two files.
+struct FileId {
+    dev_t dev = 0;
+    ino_t ino = 0;
+    bool operator<(const FileId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
+    bool operator==(const FileId& o) const = default;
+};
+
+bool fileId(const std::string& path, FileId& id)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    id = {st.st_dev, st.st_ino};
+    return true;
+}
+
 std::string two(int n)
 {
     return {char('0' + n / 10 % 10), char('0' + n % 10)};
@@ -105,6 +123,7 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
 
     std::size_t count = 0;
     std::set<std::string> thisPass;
+    std::set<FileId> writtenThisPass;
     for (std::size_t n : ticked) {
         if (n < 1 || n > st.MATGERAL.size())
             continue;
@@ -115,7 +134,8 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
         }
         const std::string path = diskPath(folder, name);
         // Two employees of one name and admission would overwrite each other.
-        if (!thisPass.insert(path).second) {
+        FileId id;
+        if (!thisPass.insert(path).second || (fileId(path, id) && writtenThisPass.count(id))) {
             sink.show(BoxKind::Information, "",
                       std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path));
             return false;
@@ -127,7 +147,13 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
             return false;
         }
         ++count;
-        const auto listed = std::find(lists.GLOBALARQ.begin(), lists.GLOBALARQ.end(), path);
+        const bool known = fileId(path, id);
+        if (known)
+            writtenThisPass.insert(id);
+        const auto listed = std::find_if(lists.GLOBALARQ.begin(), lists.GLOBALARQ.end(), [&](const std::string& p) {
+            FileId other;
+            return p == path || (known && fileId(p, other) && other == id);
+        });
         if (listed == lists.GLOBALARQ.end()) {
             lists.GLOBALARQ.push_back(path);
             lists.GLOBALARX.push_back(n);

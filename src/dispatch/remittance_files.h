@@ -52,8 +52,10 @@ std::string cadContent(std::string_view storedLine);
 // The generation pass (GERACADASTRO) over the typed folder and the ticked
 // 1-based register positions, in order. Sets CDESTINPATH, asks before
 // creating a missing folder, stores PASTAGRAVAC, writes every file
-// atomically and appends it to the lists (a path already listed by an
-// earlier pass keeps its single entry). Every outcome is told through the
+// atomically and appends it to the lists (a file already listed by an
+// earlier pass, under this name or another, keeps its single entry). A
+// second employee whose file would be one already written in the pass
+// (the same name, or one the file system takes for it) ends the pass. Every outcome is told through the
 // sink. True when at least one file was written and the pass ended with its
 // success box: the window then goes to its generated state.
 bool GERACADASTRO(ProgramState& state, std::string_view typedFolder, const std::vector<std::size_t>& ticked,

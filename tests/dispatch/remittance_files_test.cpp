@@ -270,5 +270,28 @@ TEST_F(RemittanceFiles, SamePathTwiceIsRefusedAndAnotherPassKeepsOneEntry)
     EXPECT_EQ(lists.GLOBALARX, (std::vector<std::size_t>{3, 2}));
 }
 
+TEST_F(RemittanceFiles, OneFileUnderTwoNamesIsNeverOverwrittenNorListedTwice)
+{
+    // A folder that takes two names for one file (as a file system that
+    // ignores case does), here through a link.
+    add("ANA", "2018-01-02", "'primeira'");
+    add("BIA", "2018-01-02", "'segunda'");
+    add("B/C", "2018-01-02");
+    const std::string ana = out.file("11222333000181_02-01-2018_ANA.cad");
+    const std::string bia = out.file("11222333000181_02-01-2018_BIA.cad");
+    std::filesystem::create_symlink(ana, bia);
+    EXPECT_FALSE(pass(out.path(), {1, 2}));
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kCreateError + "\r\n\r\n" + bia});
+    EXPECT_EQ(out.read("11222333000181_02-01-2018_ANA.cad"), "'primeira'");
+    EXPECT_EQ(lists.GLOBALARQ, std::vector<std::string>{ana});
+
+    // The same folder reached by another name in a later pass.
+    std::filesystem::create_directory_symlink(out.path(), program.file("alias"));
+    sink.boxes.clear();
+    EXPECT_FALSE(pass(program.file("alias"), {1, 3}));
+    EXPECT_EQ(lists.GLOBALARQ, std::vector<std::string>{ana});
+    EXPECT_EQ(lists.GLOBALARX, std::vector<std::size_t>{1});
+}
+
 } // namespace
 } // namespace qev::dispatch
