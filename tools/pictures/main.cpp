@@ -29,6 +29,7 @@ int main(int argc, char** argv)
     qev::pictures::splashPicture(all);
     qev::pictures::pageBackgrounds(all);
     qev::pictures::dialogPictures(all);
+    qev::pictures::sendPictures(all);
 
     QString qrc;
     QTextStream list(&qrc);
