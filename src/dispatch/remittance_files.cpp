@@ -18,14 +18,6 @@ namespace {
 
 constexpr std::string_view kCreateError = "Erro na criacao do arquivo de cadastro";
 
-bool leavesFolder(std::string_view part)
-{
-    return std::any_of(part.begin(), part.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
-    });
-}
-
 // The file a path names, to tell one file reached by two names (a file
 // system that ignores case, a link) from two files.
 struct FileId {
@@ -78,6 +70,14 @@ std::string withoutTrailingSlash(std::string_view folder)
     if (folder.size() > 1 && folder.back() == '/')
         folder.remove_suffix(1);
     return std::string(folder);
+}
+
+bool leavesFolder(std::string_view part)
+{
+    return std::any_of(part.begin(), part.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return c == '/' || c == '\\' || u < 0x20 || u == 0x7F;
+    });
 }
 
 std::string cadFileName(std::string_view clientNumber, const Record& record)

@@ -38,6 +38,10 @@ bool LISDIR(std::string_view folder);
 // The folder without one trailing "/"; the root "/" stays.
 std::string withoutTrailingSlash(std::string_view folder);
 
+// True when a part of a file name holds a path separator, NUL or any other
+// control character, which would put the file outside its folder.
+bool leavesFolder(std::string_view part);
+
 // "<number>_<dd-mm-yyyy>_<name>.cad" (CP1252) from the trimmed client number
 // and the record; empty when the number or the name holds a path separator,
 // NUL or any other control character, which would leave the folder.

@@ -30,6 +30,7 @@ int main(int argc, char** argv)
     qev::pictures::pageBackgrounds(all);
     qev::pictures::dialogPictures(all);
     qev::pictures::printerManagerPictures(all);
+    qev::pictures::sendPictures(all);
 
     QString qrc;
     QTextStream list(&qrc);

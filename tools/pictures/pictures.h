@@ -24,6 +24,7 @@ void splashPicture(Pictures& out);    // QEVCLI_spG
 void pageBackgrounds(Pictures& out);  // Fundo_get_1 ... Fundo_get_5
 void dialogPictures(Pictures& out);   // mn_sobre, Xwin10b, Xwin10, qevcli_esc, tudo_marca, ...
 void printerManagerPictures(Pictures& out); // but_graf1, but_PDF, sairgeral
+void sendPictures(Pictures& out);     // config, Sair_salvo, Enviararq
 
 // --- drawing helpers shared by the families (drawing.cpp)
 
