@@ -3,6 +3,7 @@
 #include <string>
 
 #include "dispatch/window/dispatch_commands.h"
+#include "dispatch/window/send_window.h"
 #include "failure/environment.h"
 #include "failure/window/failure_reporting.h"
 #include "reports/printer_manager.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 
     qev::dispatch::installDispatchCommands();
     qev::reports::installReportCommands();
+    qev::dispatch::setPdfWriter(qev::reports::writeRecordPdf);
     qev::ui::StartupHooks hooks;
     hooks.conventionsSet = [] { qev::installFailureReporting().setDayMonthYearDates(); };
     hooks.unreadableLines = qev::reportUnreadableLines;

@@ -235,6 +235,12 @@ bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, con
     return printList(backEnd, rows, title, ui::app().state.EMPRESA_NOME, selection());
 }
 
+bool writeRecordPdf(const std::string& base, std::size_t position)
+{
+    // The PDF back-end takes its title as CP1252 and names the file in UTF-8.
+    return REL_INDIV(1, kPdfBackEnd, cp1252FromUtf8(base), long(position));
+}
+
 void installReportCommands()
 {
     ui::app().commands.report = RELAQEVCLI;

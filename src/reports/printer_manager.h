@@ -57,6 +57,10 @@ bool REL_INDIV(int kind, const std::string& backEnd, const std::string& title = 
 bool REL_FICHA(const std::string& backEnd, const std::string& title);
 bool REL_LISTA(const std::string& backEnd, const std::vector<ListRow>& rows, const std::string& title);
 
+// The send step's PDF: the complete record of the 1-based register entry
+// into base + ".pdf", base being a path on disk; true when written.
+bool writeRecordPdf(const std::string& base, std::size_t position);
+
 // Binds RELAQEVCLI to the main window's report command (F6 and the menu).
 void installReportCommands();
 

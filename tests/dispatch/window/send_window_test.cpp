@@ -18,6 +18,8 @@
 #include "dispatch/window/send_window.h"
 #include "dispatch/window/settings_window.h"
 #include "kit/inputs.h"
+#include "reports/printer_manager.h"
+#include "support/printed_pages.h"
 #include "support/smtp_test_server.h"
 #include "ui/record_fixture.h"
 
@@ -190,6 +192,40 @@ TEST_F(SendWindow, FromTheRemittanceEachFileGoesOutWithItsPdfAndTheSummaryFollow
         EXPECT_EQ(mails[i].get("text"), "Prezados Senhores\r\n\r\nSegue o cadastro.\r\nAtenciosamente.");
         EXPECT_EQ(mails[i].get("attachment_name"), path.substr(path.rfind('/') + 1));
         EXPECT_EQ(mails[i].attachmentBytes(0), out.read(path.substr(out.path().size())));
+    }
+}
+
+TEST_F(SendWindow, UnderAnAdmissionFilterEveryPdfShowsItsOwnEmployee)
+{
+    open(); // the filter shows May 2019 only: JOAO LIMA (2018) is not in the grid
+    dispatch::setPdfWriter(reports::writeRecordPdf);
+    QStringList attached;
+    whileModal(
+        dispatch::kRemittanceWindow,
+        [&](kit::Window& m) {
+            auto& list = *static_cast<kit::CheckList*>(m.widget(u"Empregado"_s));
+            list.setTicked(2, true);
+            list.setTicked(3, true);
+            click(m, u"BUTTON_1"_s);
+            whileModal(
+                dispatch::kSendWindow,
+                [&](kit::Window& w) {
+                    attached = dispatch::GETCOMBOARRAY(dispatch::kSendWindow, u"t_anexos"_s);
+                    QTest::keyClick(&w, Qt::Key_Escape);
+                },
+                [&] { click(m, u"BUTTON_2"_s); });
+        },
+        [&] { press(Qt::Key_F8); });
+
+    ASSERT_EQ(attached.size(), 4);
+    const std::vector<std::string> names = {"LIMA", "REIS"};
+    for (int i = 0; i < 2; ++i) {
+        const std::string pdf = attached[2 * i + 1].toStdString();
+        ASSERT_TRUE(pdf.ends_with(".pdf")) << pdf;
+        const test::PrintedPages pages(out.read(pdf.substr(out.path().size())));
+        ASSERT_EQ(pages.count(), 1) << pdf;
+        EXPECT_NE(pages.allText().find(names[std::size_t(i)]), std::string::npos) << pages.allText();
+        EXPECT_EQ(pages.allText().find(names[std::size_t(1 - i)]), std::string::npos) << pages.allText();
     }
 }
 
