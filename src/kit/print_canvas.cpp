@@ -109,13 +109,22 @@ void MmCanvas::text(double xMm, double baselineMm, const QString& text, const QF
         const double width = textWidth(font, text);
         shift = anchor == TextAnchor::Right ? -width : -width / 2;
     }
+    // A page recorded for the preview lays text out at the screen's
+    // resolution, where each glyph's advance is off by part of a pixel: on
+    // paper a line came out some 4 % wider or narrower than measured. The
+    // text is laid out at the measuring device's resolution instead.
+    const double scale = measureDpm_ > dpm_ ? measureDpm_ / dpm_ : 1;
+    QFont laidOut = font;
+    if (scale != 1)
+        laidOut.setPointSizeF(font.pointSizeF() * scale);
     painter_.save();
-    painter_.setFont(font);
+    painter_.setFont(laidOut);
     painter_.setPen(color);
     painter_.translate(at(xMm, baselineMm));
     if (angle != 0)
         painter_.rotate(-angle);
-    painter_.drawText(QPointF(shift * dpm_, 0), text);
+    painter_.scale(1 / scale, 1 / scale);
+    painter_.drawText(QPointF(shift * dpm_ * scale, 0), text);
     painter_.restore();
 }
 

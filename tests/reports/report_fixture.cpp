@@ -32,6 +32,21 @@ private:
 
 } // namespace
 
+std::string employeeName(int i)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "EMPREGADO %03d", i);
+    return buf;
+}
+
+std::vector<std::string> employees(int count)
+{
+    std::vector<std::string> lines;
+    for (int i = 1; i <= count; ++i)
+        lines.push_back(employee(i, std::to_string(i), employeeName(i), "2020-01-15"));
+    return lines;
+}
+
 void ReportTest::SetUp()
 {
     previousRules_ = currentTextRules();

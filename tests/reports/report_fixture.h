@@ -25,6 +25,11 @@ struct PrinterLog {
     bool cancel = false;
 };
 
+// "EMPREGADO 001" and on: the name of the i-th numbered employee.
+std::string employeeName(int i);
+// `count` numbered employees admitted on 2020-01-15, codes 1 and on.
+std::vector<std::string> employees(int count);
+
 class ReportTest : public RecordFormTest {
 protected:
     void SetUp() override;

@@ -32,21 +32,6 @@ double pdfBaseline(double row, double size) { return row * 2.97 + size / 1.4; }
 // poppler's word box ends at Helvetica's descent, 0.207 of the size, below the baseline.
 double baselineOf(const PdfWord& w, double size) { return w.yMax - 0.207 * size; }
 
-std::string employeeName(int i)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "EMPREGADO %03d", i);
-    return buf;
-}
-
-std::vector<std::string> employees(int count)
-{
-    std::vector<std::string> lines;
-    for (int i = 1; i <= count; ++i)
-        lines.push_back(employee(i, std::to_string(i), employeeName(i), "2020-01-15"));
-    return lines;
-}
-
 int count(const std::string& text, const std::string& what)
 {
     int n = 0;

@@ -18,11 +18,21 @@ inline PrivateCups& printServer()
     return server;
 }
 
-class PrintServerTest : public ::testing::Test {
-protected:
-    void SetUp() override { ASSERT_TRUE(printServer().ok()) << printServer().failure(); }
+// The queues one test adds to the server, removed again by clear().
+class TestQueues {
+public:
+    ~TestQueues() { clear(); }
 
-    void TearDown() override
+    // A printer whose jobs are captured; the default printer when asked.
+    ::testing::AssertionResult add(const std::string& name, bool makeDefault = false)
+    {
+        if (!printServer().addQueue(name, makeDefault))
+            return ::testing::AssertionFailure() << printServer().failure();
+        queues_.push_back(name);
+        return ::testing::AssertionSuccess();
+    }
+
+    void clear()
     {
         for (const std::string& queue : queues_) {
             printServer().run({"lpadmin", "-x", queue});
@@ -32,24 +42,17 @@ protected:
         queues_.clear();
     }
 
-    // A printer whose jobs are captured; the default printer when asked.
-    void addPrinter(const std::string& name, bool makeDefault = false)
-    {
-        ASSERT_TRUE(printServer().addQueue(name, makeDefault)) << printServer().failure();
-        queues_.push_back(name);
-    }
-
-    // The `count`-th job the printer received, read back (empty pages after
-    // the timeout).
-    PrintedPages printed(const std::string& queue, std::size_t count = 1)
+    // The `count`-th job the printer received (its bytes; empty, with a
+    // failure, after the timeout).
+    static std::string job(const std::string& queue, std::size_t count = 1)
     {
         const auto job = printServer().waitForJob(queue, count);
         EXPECT_TRUE(job) << "no job " << count << " on " << queue << ": " << printServer().errorLog();
-        return PrintedPages(job.value_or(std::string()));
+        return job.value_or(std::string());
     }
 
     // Jobs the server was given for the queue, finished or not.
-    std::size_t submitted(const std::string& queue) const
+    static std::size_t submitted(const std::string& queue)
     {
         std::string out;
         printServer().run({"lpstat", "-W", "all", "-o", queue}, &out);
@@ -61,6 +64,24 @@ protected:
 
 private:
     std::vector<std::string> queues_;
+};
+
+class PrintServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(printServer().ok()) << printServer().failure(); }
+    void TearDown() override { queues_.clear(); }
+
+    void addPrinter(const std::string& name, bool makeDefault = false) { ASSERT_TRUE(queues_.add(name, makeDefault)); }
+    // The `count`-th job the printer received, read back (empty pages after
+    // the timeout).
+    PrintedPages printed(const std::string& queue, std::size_t count = 1)
+    {
+        return PrintedPages(TestQueues::job(queue, count));
+    }
+    std::size_t submitted(const std::string& queue) const { return TestQueues::submitted(queue); }
+
+private:
+    TestQueues queues_;
 };
 
 } // namespace qev::test
