@@ -62,8 +62,10 @@ bool socketAnswers(const std::string& path)
 
 PrivateCups::PrivateCups()
 {
-    if (const char* old = std::getenv("CUPS_SERVER"))
-        oldServer_ = old;
+    for (const char* name : {"CUPS_SERVER", "LPDEST", "PRINTER"}) {
+        const char* old = std::getenv(name);
+        oldEnv_.emplace_back(name, old ? std::optional<std::string>(old) : std::nullopt);
+    }
     if (!start())
         stop();
 }
@@ -136,6 +138,8 @@ bool PrivateCups::start()
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ::setenv("CUPS_SERVER", socket_.c_str(), 1);
+    ::unsetenv("LPDEST");
+    ::unsetenv("PRINTER");
     return true;
 }
 
@@ -155,10 +159,12 @@ void PrivateCups::stop()
         }
         pid_ = -1;
     }
-    if (oldServer_)
-        ::setenv("CUPS_SERVER", oldServer_->c_str(), 1);
-    else
-        ::unsetenv("CUPS_SERVER");
+    for (const auto& [name, value] : oldEnv_) {
+        if (value)
+            ::setenv(name.c_str(), value->c_str(), 1);
+        else
+            ::unsetenv(name.c_str());
+    }
     if (!root_.empty()) {
         std::error_code ec;
         fs::remove_all(root_, ec);

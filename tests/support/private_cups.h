@@ -4,11 +4,13 @@
 // lp, Group lp, own spool, log and cache), a ServerBin holding one capture
 // back-end that copies each job into a folder per queue. CUPS_SERVER points
 // the test process (and the lp it starts, and Qt) at the socket while the
-// object lives; the server is stopped and its folder removed at the end.
+// object lives, with LPDEST and PRINTER, which would override its default
+// printer, unset; the server is stopped and its folder removed at the end.
 // Never the machine's own print system.
 #include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qev::test {
@@ -48,7 +50,8 @@ private:
     std::string root_;
     std::string socket_;
     std::string failure_;
-    std::optional<std::string> oldServer_;
+    // CUPS_SERVER, LPDEST and PRINTER as they were.
+    std::vector<std::pair<std::string, std::optional<std::string>>> oldEnv_;
     int pid_ = -1;
 };
 
