@@ -201,7 +201,8 @@ public:
     virtual void SETTMARGIN(double margin) { ntmargin = margin; }
     // Width of a text as the back-end would draw it, in columns of MM units
     // (what a right-aligned text at column c spans leftward from c), for
-    // fitting a text into a cell. nullopt when the back-end cannot measure.
+    // fitting a text into a cell. nullopt when the back-end cannot measure;
+    // 0 from one that draws nothing to scale, where any text fits.
     // Face, size, bold and italic default as in PRINTDATA.
     virtual std::optional<double> TEXTWIDTH(const std::string& text, std::optional<std::string> face = {},
                                             std::optional<double> size = {}, std::optional<bool> bold = {},

@@ -13,6 +13,13 @@ public:
     // cunits := "MM" for a name beginning with "MM", else "ROWCOL";
     // cunitslin := rows per unit (1 when absent).
     void SETUNITS(std::optional<std::string> units = {}, std::optional<double> rowsPerUnit = {}) override;
+    // Nothing is drawn to scale here: a text stands whole in a sheet cell,
+    // a field, a table cell or at its column, so none is set smaller or cut
+    // to fit a box (that would lose the end of a long value).
+    std::optional<double> TEXTWIDTHX(const std::string&, const std::string&, double, bool, bool) override
+    {
+        return 0;
+    }
 
 protected:
     // Appends the text's cell record to alincelda.

@@ -47,7 +47,9 @@ const std::string kQueue = "texto";
 // millions, mark-up, RTF and CSV specials in texts of the record.
 const std::string kName = "JOÃO ÇÉSAR € ã";
 const std::string kMother = "{\\b} Mãe";
-const std::string kStreet = "Rua ;\"X\"";
+// The street is far wider than its 55 mm cell: a page cuts it, an
+// output without boxes keeps it whole.
+const std::string kStreet = "Rua ;\"X\" das Acácias Floridas do Jardim Paulista, 1234 - Bloco B";
 const std::string kNotes = "<script>alert(1)</script> {\\b} ;\" & fim";
 // A listed employee whose name carries the same specials.
 const std::string kHostileName = "ZÉ <script>{\\b};\"1\"";
