@@ -1,6 +1,7 @@
 // The message-box service as tests script it: kinds, titles, texts, answers.
 #include "kit_fixture.h"
 #include "register/cp1252.h"
+#include <QTimer>
 
 using namespace qev::kit;
 using qev::BoxAnswer;
@@ -55,4 +56,21 @@ TEST_F(KitTest, QueuedAnswersAreGivenInOrder)
     // Nothing queued: the default button, Yes.
     EXPECT_TRUE(askYesNo(QStringLiteral("d")));
     EXPECT_EQ(boxes.shown().size(), 4u);
+}
+
+TEST_F(KitTest, TheWindowUnderARealBoxTakesTheKeysAgainWhenItCloses)
+{
+    Window* w = shownWindow(QStringLiteral("Dono"));
+    ASSERT_TRUE(activate(w));
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        seen = box && box != w;
+        if (box)
+            QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(MessageService::instance().show(BoxKind::Information, QString(), QStringLiteral("feito")),
+              BoxAnswer::Ok);
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000));
 }
