@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cmath>
 #include <numbers>
+#include <fcntl.h>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -316,20 +318,38 @@ std::optional<double> TPDFPRINT::TEXTWIDTHX(const std::string& text, const std::
     return tw.width * size / 1000.0 / 2.87;
 }
 
+namespace {
+
+// libharu checks each of its writes but not the last flush of its stdio
+// stream: a file saved whole ends with the trailer's end mark.
+bool endsWithEndMark(const std::string& path)
+{
+    static constexpr std::string_view kEndMark = "%%EOF\n";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    char tail[kEndMark.size()] = {};
+    const bool complete = ::fstat(fd, &st) == 0 && st.st_size >= off_t(kEndMark.size())
+                          && ::pread(fd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == off_t(sizeof tail)
+                          && std::string_view(tail, sizeof tail) == kEndMark;
+    ::close(fd);
+    return complete;
+}
+
+} // namespace
+
 bool TPDFPRINT::writeFile()
 {
-    if (HPDF_SaveToStream(oPDF) != HPDF_OK || firstError_ != 0)
-        return false;
+    // Saved straight into the writer's temporary file (no copy of the whole
+    // document in memory), then synced and renamed over the old file.
     AtomicFileWriter out(filePath_);
-    std::string chunk(1 << 16, '\0');
-    HPDF_UINT32 left = HPDF_GetStreamSize(oPDF);
-    while (left > 0) {
-        HPDF_UINT32 size = std::min<HPDF_UINT32>(left, HPDF_UINT32(chunk.size()));
-        const HPDF_STATUS st = HPDF_ReadFromStream(oPDF, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
-        if ((st != HPDF_OK && st != HPDF_STREAM_EOF) || size == 0)
-            return false;
-        out.write(std::string_view(chunk.data(), size));
-        left -= size;
+    if (out.error() != 0 || out.temporaryPath().empty())
+        return false;
+    if (HPDF_SaveToFile(oPDF, out.temporaryPath().c_str()) != HPDF_OK || firstError_ != 0
+        || !endsWithEndMark(out.temporaryPath())) {
+        out.fail(EIO);
+        return false;
     }
     return out.commit();
 }

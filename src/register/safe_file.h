@@ -36,6 +36,9 @@ public:
     // anything failed, including the old file being read-only.
     bool commit();
     int error() const { return error_; }
+    // The temporary file the content goes to, for a writer of its own (a
+    // library that only saves to a named file); empty when none could be made.
+    const std::string& temporaryPath() const { return tempPath_; }
 
 private:
     void flush();

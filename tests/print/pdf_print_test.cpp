@@ -450,6 +450,29 @@ TEST_F(PdfPrint, AFailedWriteKeepsTheOldFileTellsTheUserAndOpensNothing)
              ::setrlimit(RLIMIT_FSIZE, &saved);
              std::signal(SIGXFSZ, SIG_DFL);
          }},
+        {"disk full at the very end",
+         [&] {
+             // The same document written in full gives its size; a limit
+             // three bytes short of it fails only the last bytes.
+             const std::string probe = "Probe";
+             EXPECT_TRUE(job(probe, [](TPRINTBASE& p) {
+                 for (int i = 0; i < 200; ++i)
+                     p.PRINTDATA(5 + i, 10, "a line of the report that makes the file grow", "ARIAL", 8.0);
+             }));
+             const auto full = fs::file_size(folder.file(probe + ".pdf"));
+             fs::remove(folder.file(probe + ".pdf"));
+             sink.boxes.clear();
+             folder.write("Tail.pdf", old);
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small = saved;
+             small.rlim_cur = full - 3;
+             ::setrlimit(RLIMIT_FSIZE, &small);
+             return std::string("Tail");
+         },
+         [&] {
+             ::setrlimit(RLIMIT_FSIZE, &saved);
+             std::signal(SIGXFSZ, SIG_DFL);
+         }},
         {"library error (font size 0)",
          [&] {
              folder.write("Broken.pdf", old);
