@@ -233,4 +233,56 @@ TEST_F(PrintedReportTest, CompleteRecordPrintedOnTheDefaultPrinterStandsWhereThe
     EXPECT_NEAR(lastPrinted->yMax, onPrinterY(lastPdf->yMax), kNear);
 }
 
+TEST_F(PrintedReportTest, BothReportsGoThroughTheKitPrintSystemToTheChosenPrinter)
+{
+    std::string line = employee(7, "7", cp1252FromUtf8("JOÃO ÇÉSAR"), "2019-03-15");
+    line = withValue(line, 6, "1234567.89"); // salary
+    std::vector<std::string> lines = employees(51);
+    lines.push_back(line);
+    startReports(lines, kIni);
+    inManager([&](kit::Window& w) {
+        auto* list = static_cast<QComboBox*>(w.widget(QStringLiteral("C_Impresora")));
+        list->setCurrentIndex(list->findText(q(kOther)));
+        auto* view = static_cast<QCheckBox*>(w.widget(QStringLiteral("nVer")));
+        if (view->isChecked())
+            view->click();
+        EXPECT_TRUE(reports::REL_INDIV(2, "KITPRINT"));
+        EXPECT_TRUE(reports::REL_INDIV(1, "KITPRINT", reports::kDefaultTitle, 52));
+    });
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(TestQueues::submitted(kUsual), 0u);
+
+    // The list: 52 employees on two pages, the page break where the PDF
+    // back-end puts it.
+    const std::string listJob = keepJob(kOther, 1, "kit-list.pdf");
+    const auto listPages = pdfPages(listJob);
+    ASSERT_EQ(listPages.size(), 2u);
+    EXPECT_NE(pdfInfo(listJob).find("(A4)"), std::string::npos) << pdfInfo(listJob);
+    for (const char* text : {"LISTAGEM DE EMPREGADOS - QEVCLI", "Pag: 1", "Nome do empregado", "EMPREGADO 001",
+                             "EMPREGADO 050", "Continua na pag.: 2"})
+        EXPECT_NE(listPages[0].find(text), std::string::npos) << text;
+    for (const char* text : {"Pag: 2", "Nome do empregado", "EMPREGADO 051", "JOÃO ÇÉSAR"})
+        EXPECT_NE(listPages[1].find(text), std::string::npos) << text;
+    EXPECT_EQ(listPages[0].find("EMPREGADO 051"), std::string::npos);
+
+    // The record of the 52nd entry on one page, nothing cut at the paper's
+    // edge: its lowest text is the lowest of the PDF of the same record.
+    const std::string recordJob = keepJob(kOther, 2, "kit-record.pdf");
+    const auto recordPages = pdfPages(recordJob);
+    ASSERT_EQ(recordPages.size(), 1u);
+    for (const char* text : {"FICHA COMPLETA DE EMPREGADO", "IDENTIFICACAO", "DOCUMENTACAO", "DADOS FUNCIONAIS",
+                             "DEPENDENTES", "JOÃO ÇÉSAR", "15/03/2019", "R$ 1.234.567,89", "Padaria Pão Quente Ltda"})
+        EXPECT_NE(recordPages[0].find(text), std::string::npos) << text;
+    ASSERT_TRUE(reports::REL_INDIV(1, "PDFPRINT", "kit-record-as-pdf", 52));
+    const auto words = pdfWords(recordJob);
+    const auto pdfWordsOf = pdfWords(file("kit-record-as-pdf.pdf"));
+    const auto lowest = [](const std::vector<PdfWord>& w) {
+        return std::max_element(w.begin(), w.end(), [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
+    };
+    ASSERT_FALSE(words.empty());
+    ASSERT_FALSE(pdfWordsOf.empty());
+    EXPECT_EQ(lowest(words)->text, lowest(pdfWordsOf)->text);
+    EXPECT_LT(lowest(words)->yMax, 842);
+}
+
 } // namespace
