@@ -114,6 +114,19 @@ std::vector<PdfWord> expectPlacedAlike(const std::vector<PdfWord>& printed, cons
     return got;
 }
 
+// An employee whose record holds letters beyond ASCII and a large salary.
+std::string salariedEmployee()
+{
+    return withValue(employee(7, "7", cp1252FromUtf8("JOÃO ÇÉSAR"), "2019-03-15"), 6, "1234567.89");
+}
+
+// The word standing lowest on its page.
+const PdfWord& lowestWord(const std::vector<PdfWord>& words)
+{
+    return *std::max_element(words.begin(), words.end(),
+                             [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
+}
+
 TEST_F(PrintedReportTest, PrinterListIsThePrintSystemsSortedWithItsDefault)
 {
     startReports({employee(1, "1", "ANA", "2020-01-02")});
@@ -200,8 +213,7 @@ TEST_F(PrintedReportTest, ListPrintedOnTheChosenPrinterStandsWhereThePdfPutsIt)
 
 TEST_F(PrintedReportTest, CompleteRecordPrintedOnTheDefaultPrinterStandsWhereThePdfPutsIt)
 {
-    std::string line = employee(7, "7", cp1252FromUtf8("JOÃO ÇÉSAR"), "2019-03-15");
-    line = withValue(line, 6, "1234567.89"); // salary
+    const std::string line = salariedEmployee();
     startReports({line}, kIni);
     printBoth(kUsual, false);
     const std::string printed = keepJob(kUsual, 1, "printed-record.pdf");
@@ -223,22 +235,15 @@ TEST_F(PrintedReportTest, CompleteRecordPrintedOnTheDefaultPrinterStandsWhereThe
           std::string("R$ 1.234.567,89"), cpf, std::string("Padaria Pão Quente Ltda")})
         expectPlacedAlike(words, pdfWordsOf, 1, text);
     // The last rows of the page are not cut off at the paper's edge.
-    const auto lastPrinted = std::max_element(words.begin(), words.end(),
-                                              [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
-    const auto lastPdf = std::max_element(pdfWordsOf.begin(), pdfWordsOf.end(),
-                                          [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
-    ASSERT_NE(lastPrinted, words.end());
-    ASSERT_NE(lastPdf, pdfWordsOf.end());
-    EXPECT_EQ(lastPrinted->text, lastPdf->text);
-    EXPECT_NEAR(lastPrinted->yMax, onPrinterY(lastPdf->yMax), kNear);
+    ASSERT_FALSE(words.empty() || pdfWordsOf.empty());
+    EXPECT_EQ(lowestWord(words).text, lowestWord(pdfWordsOf).text);
+    EXPECT_NEAR(lowestWord(words).yMax, onPrinterY(lowestWord(pdfWordsOf).yMax), kNear);
 }
 
 TEST_F(PrintedReportTest, BothReportsGoThroughTheKitPrintSystemToTheChosenPrinter)
 {
-    std::string line = employee(7, "7", cp1252FromUtf8("JOÃO ÇÉSAR"), "2019-03-15");
-    line = withValue(line, 6, "1234567.89"); // salary
     std::vector<std::string> lines = employees(51);
-    lines.push_back(line);
+    lines.push_back(salariedEmployee());
     startReports(lines, kIni);
     inManager([&](kit::Window& w) {
         auto* list = static_cast<QComboBox*>(w.widget(QStringLiteral("C_Impresora")));
@@ -276,13 +281,9 @@ TEST_F(PrintedReportTest, BothReportsGoThroughTheKitPrintSystemToTheChosenPrinte
     ASSERT_TRUE(reports::REL_INDIV(1, "PDFPRINT", "kit-record-as-pdf", 52));
     const auto words = pdfWords(recordJob);
     const auto pdfWordsOf = pdfWords(file("kit-record-as-pdf.pdf"));
-    const auto lowest = [](const std::vector<PdfWord>& w) {
-        return std::max_element(w.begin(), w.end(), [](const PdfWord& a, const PdfWord& b) { return a.yMax < b.yMax; });
-    };
-    ASSERT_FALSE(words.empty());
-    ASSERT_FALSE(pdfWordsOf.empty());
-    EXPECT_EQ(lowest(words)->text, lowest(pdfWordsOf)->text);
-    EXPECT_LT(lowest(words)->yMax, 842);
+    ASSERT_FALSE(words.empty() || pdfWordsOf.empty());
+    EXPECT_EQ(lowestWord(words).text, lowestWord(pdfWordsOf).text);
+    EXPECT_LT(lowestWord(words).yMax, 842);
 }
 
 } // namespace
