@@ -18,7 +18,7 @@ namespace {
 #endif
 
 constexpr std::size_t kHugePage = std::size_t(2) << 20;
-constexpr std::size_t kMappedFrom = std::size_t(1) << 20;
+constexpr std::size_t kMappedFrom = std::size_t(256) << 10;
 
 #ifdef QEV_CHECKED_HEAP
 // Under the address checker every block comes from the checked heap.

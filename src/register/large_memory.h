@@ -1,8 +1,9 @@
 #pragma once
 // Memory for the big blocks a large register needs (the file's bytes, the
-// record and row tables). Blocks of a megabyte and more are mapped on their
-// own and asked for in huge pages: touching fresh memory 4 KiB at a time is
-// what costs most when a register of 100 MB loads in a virtual machine.
+// record and row tables). Blocks of a quarter megabyte and more are mapped
+// on their own and asked for in huge pages: touching fresh memory 4 KiB at a
+// time is what costs most when a register of 100 MB loads in a virtual
+// machine (a 100k-entry order table took 200 faults, 2.5 ms).
 #include <cstddef>
 #include <limits>
 #include <new>
