@@ -42,27 +42,25 @@ with open(sys.argv[1], newline="", encoding="latin-1") as f:
 print(rows)
 PY
 
-# Best wall time of $runs runs of a shell command, in milliseconds.
-if command -v hyperfine >/dev/null; then
-  timer="hyperfine"
-  best_ms() {
-    hyperfine --runs "$runs" --warmup 1 --export-csv "$work/h.csv" "$1" >/dev/null 2>&1
-    awk -F, 'NR == 2 { printf "%.1f", $7 * 1000 }' "$work/h.csv"
-  }
-else
-  timer="bash loop of date +%s%N (includes starting bash, ~1 ms)"
-  best_ms() {
-    local best="" t0 t1 us
-    for _ in $(seq "$runs"); do
-      t0=$(date +%s%N)
-      bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
-      t1=$(date +%s%N)
-      us=$(( (t1 - t0) / 1000 ))
-      if [ -z "$best" ] || [ "$us" -lt "$best" ]; then best=$us; fi
-    done
-    awk -v us="$best" 'BEGIN { printf "%.1f", us / 1000 }'
-  }
-fi
+# Best wall time of $runs runs of a command, in milliseconds, after one
+# warm-up run. Each program is started directly (no shell: starting bash and
+# date costs 13-16 ms on a virtual machine, a fifth of a 60 ms load); "a &&
+# b" runs a, then b. The timer's own floor is printed with the figures.
+cat > "$work/best_ms.py" <<'PY'
+import shlex, subprocess, sys, time
+runs, line = int(sys.argv[1]), sys.argv[2]
+steps = [shlex.split(part) for part in line.split("&&")]
+def once():
+    t0 = time.perf_counter_ns()
+    for argv in steps:
+        if subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
+            sys.exit("failed: " + line)
+    return time.perf_counter_ns() - t0
+once()
+print("%.1f" % (min(once() for _ in range(runs)) / 1e6))
+PY
+best_ms() { "$python" "$work/best_ms.py" "$runs" "$1"; }
+timer="each program started directly by a Python timer, one warm-up run (floor: $(best_ms true) ms for /bin/true)"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v lim="$2" -v cmp="$3" 'BEGIN { ok = cmp == "le" ? r <= lim : cmp == "lt" ? r < lim : r >= lim; print ok ? "met" : "MISSED" }'; }
