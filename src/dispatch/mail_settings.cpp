@@ -128,9 +128,7 @@ bool writeSettingsValues(const SettingsValues& v, const Settings& ini, const Pas
 
 const MailPreset* SETASM(std::string_view userName)
 {
-    std::string upper(userName);
-    for (char& c : upper)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
+    const std::string upper = upperAscii(userName);
     for (const MailPreset& p : kPresets)
         if (upper.find(p.fragment) != std::string::npos)
             return &p;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <random>
 
+#include <openssl/evp.h>
+
 #include "register/cp1252.h"
 #include "register/safe_file.h"
 #include "register/text.h"
@@ -14,7 +16,6 @@ namespace {
 
 constexpr char kCrLf[] = "\r\n";
 constexpr char kHex[] = "0123456789ABCDEF";
-constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 bool isPlainHeaderText(std::string_view s)
 {
@@ -24,31 +25,6 @@ bool isPlainHeaderText(std::string_view s)
         if (c < 0x20 || c > 0x7E)
             return false;
     return true;
-}
-
-std::string base64(std::string_view bytes)
-{
-    std::string out;
-    out.reserve((bytes.size() + 2) / 3 * 4);
-    std::size_t i = 0;
-    for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = unsigned(uint8_t(bytes[i])) << 16 | unsigned(uint8_t(bytes[i + 1])) << 8
-            | uint8_t(bytes[i + 2]);
-        out += kBase64[v >> 18];
-        out += kBase64[(v >> 12) & 63];
-        out += kBase64[(v >> 6) & 63];
-        out += kBase64[v & 63];
-    }
-    if (const std::size_t rest = bytes.size() - i) {
-        unsigned v = unsigned(uint8_t(bytes[i])) << 16;
-        if (rest == 2)
-            v |= unsigned(uint8_t(bytes[i + 1])) << 8;
-        out += kBase64[v >> 18];
-        out += kBase64[(v >> 12) & 63];
-        out += rest == 2 ? kBase64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
 }
 
 // Length of the UTF-8 sequence a lead byte starts; 0 for a stray byte.
@@ -132,6 +108,15 @@ std::string joinAddresses(const std::vector<std::string>& list)
 }
 
 } // namespace
+
+std::string base64(std::string_view bytes)
+{
+    std::string out(4 * ((bytes.size() + 2) / 3), '\0');
+    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                  reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
+    out.resize(std::size_t(n));
+    return out;
+}
 
 bool isSafeMailAddress(std::string_view address)
 {

@@ -28,6 +28,7 @@ std::string attachmentDisposition(std::string_view fileName);
 
 // Quoted-printable with CR LF hard line breaks (a lone CR or LF counts as one).
 std::string quotedPrintable(std::string_view bytes);
+std::string base64(std::string_view bytes);      // one line, padded
 std::string base64Lines(std::string_view bytes); // 76 columns, CR LF
 
 // A file name as UTF-8: the bytes when they are valid UTF-8, otherwise read

@@ -1,4 +1,5 @@
 #include "dispatch/password_protection.h"
+#include "dispatch/mime_message.h"
 
 #include <array>
 #include <cctype>
@@ -53,25 +54,14 @@ int openFolder(const std::string& folder)
     return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-bool readAll(int fd, unsigned char* out, std::size_t size)
-{
-    std::size_t got = 0;
-    while (got < size) {
-        const ssize_t n = ::read(fd, out + got, size - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += std::size_t(n);
-    }
-    return true;
-}
-
-bool writeAll(int fd, const unsigned char* in, std::size_t size)
+// All `size` bytes through read or write, again after a signal; false on an
+// error or an early end.
+template <class Io, class Byte>
+bool whole(Io io, int fd, Byte* bytes, std::size_t size)
 {
     std::size_t done = 0;
     while (done < size) {
-        const ssize_t n = ::write(fd, in + done, size - done);
+        const ssize_t n = io(fd, bytes + done, size - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -80,6 +70,9 @@ bool writeAll(int fd, const unsigned char* in, std::size_t size)
     }
     return true;
 }
+
+bool readAll(int fd, unsigned char* out, std::size_t size) { return whole(::read, fd, out, size); }
+bool writeAll(int fd, const unsigned char* in, std::size_t size) { return whole(::write, fd, in, size); }
 
 // Reads the key file of an open folder; errno tells why not (ENOENT: none yet).
 bool readKey(int folder, Key& key)
@@ -148,14 +141,6 @@ bool createKey(int folder, Key& key)
     }
     ::fsync(folder);
     return true;
-}
-
-std::string base64(const unsigned char* data, std::size_t size)
-{
-    std::string out(4 * ((size + 2) / 3), '\0');
-    const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), data, int(size));
-    out.resize(std::size_t(n));
-    return out;
 }
 
 bool unbase64(std::string_view text, std::string& out)
@@ -262,7 +247,7 @@ bool PasswordProtection::protect(std::string_view password, std::string& stored,
         error = "AES-256-GCM";
         return false;
     }
-    stored = std::string(kProtectedMarker) + base64(out, sealed.size());
+    stored = std::string(kProtectedMarker) + base64(std::string_view(reinterpret_cast<const char*>(out), sealed.size()));
     return true;
 }
 

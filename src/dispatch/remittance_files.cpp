@@ -36,19 +36,14 @@ bool fileId(const std::string& path, FileId& id)
     return true;
 }
 
-std::string two(int n)
-{
-    return {char('0' + n / 10 % 10), char('0' + n % 10)};
-}
-
 } // namespace
 
 std::string INVERTE(std::string_view stored)
 {
-    const Date d = DATA_SQL_NOR_DATE(stored);
-    if (d.isEmpty())
-        return "  -  -    ";
-    return two(d.day()) + "-" + two(d.month()) + "-" + two(d.year() / 100) + two(d.year());
+    // dd-mm-yyyy, the empty date as "  -  -    ".
+    std::string text = DATA_SQL_NOR_DATE(stored).dmy();
+    std::replace(text.begin(), text.end(), '/', '-');
+    return text;
 }
 
 std::string COMPLE_TA(std::string_view text, std::size_t width)

@@ -102,7 +102,7 @@ bool SmtpConnection::configure(const std::string& givenServer, int givenPort, bo
 }
 
 bool SmtpConnection::send(const std::string& from, const std::vector<std::string>& recipients,
-                          const std::string& message, std::string* error)
+                          const std::string& message)
 {
     if (!configured_ || recipients.empty())
         return false;
@@ -118,23 +118,18 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
     }
     Upload upload{&message};
     const std::string mailFrom = "<" + from + ">";
-    char errorText[CURL_ERROR_SIZE] = "";
     CURLcode rc = CURLE_OK;
     for (auto step : {curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str()),
                       curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt),
                       curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload),
                       curl_easy_setopt(c, CURLOPT_READDATA, &upload),
-                      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L),
-                      curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText)})
+                      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L)})
         if (step != CURLE_OK && rc == CURLE_OK)
             rc = step;
     if (rc == CURLE_OK)
         rc = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     curl_slist_free_all(rcpt);
-    if (rc != CURLE_OK && error)
-        *error = errorText[0] ? errorText : curl_easy_strerror(rc);
     return rc == CURLE_OK;
 }
 

@@ -35,12 +35,9 @@ public:
     // false when the transport cannot be made or a value is refused.
     bool configure(const std::string& server, int port, bool implicitTls, bool authenticate,
                    const std::string& user, const std::string& password);
-    bool configured() const { return configured_; }
 
     // Sends the message bytes; true only when the server took them.
-    // `error` holds libcurl's text of a failure (never a credential).
-    bool send(const std::string& from, const std::vector<std::string>& recipients, const std::string& message,
-              std::string* error = nullptr);
+    bool send(const std::string& from, const std::vector<std::string>& recipients, const std::string& message);
 
 private:
     void* curl_ = nullptr;

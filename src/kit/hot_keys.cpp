@@ -104,4 +104,10 @@ ModalScope::~ModalScope()
     --modalDepth;
 }
 
+ActivationReturn::~ActivationReturn()
+{
+    if (owner_ && owner_->isVisible())
+        owner_->activateWindow();
+}
+
 } // namespace qev::kit

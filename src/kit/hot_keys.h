@@ -3,6 +3,9 @@
 // a window's keys act only while that window is active (also while one of its
 // drop-down lists is open), before the focused control sees the key, and never
 // while a message box or dialog is in front. No global key grab is made.
+#include <QPointer>
+#include <QWidget>
+
 namespace qev::kit {
 
 // Installs the filter on the application once; windows call it when made.
@@ -16,6 +19,21 @@ public:
     ~ModalScope();
     ModalScope(const ModalScope&) = delete;
     ModalScope& operator=(const ModalScope&) = delete;
+};
+
+// The window under a modal box or dialog takes the activation back when the
+// box is gone (if it is still shown), so its keys act again also where no
+// window manager gives the activation back.
+class ActivationReturn {
+public:
+    explicit ActivationReturn(QWidget* owner) : owner_(owner) {}
+    ~ActivationReturn();
+    ActivationReturn(const ActivationReturn&) = delete;
+    ActivationReturn& operator=(const ActivationReturn&) = delete;
+    QWidget* owner() const { return owner_; }
+
+private:
+    QPointer<QWidget> owner_;
 };
 
 } // namespace qev::kit

@@ -4,7 +4,6 @@
 #include "register/cp1252.h"
 #include <QApplication>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 
 namespace qev::kit {
@@ -61,8 +60,8 @@ BoxAnswer MessageService::show(BoxKind kind, const QString& title, const QString
         icon = QMessageBox::Warning;
     else if (question)
         icon = QMessageBox::Question;
-    const QPointer<QWidget> owner = QApplication::activeWindow();
-    QMessageBox box(icon, shownTitle, text, QMessageBox::NoButton, owner);
+    const ActivationReturn back(QApplication::activeWindow());
+    QMessageBox box(icon, shownTitle, text, QMessageBox::NoButton, back.owner());
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* yes = nullptr;
@@ -77,10 +76,6 @@ BoxAnswer MessageService::show(BoxKind kind, const QString& title, const QString
         box.setEscapeButton(ok);
     }
     box.exec();
-    // The window under the box takes the keys again, also where no window
-    // manager gives the activation back.
-    if (owner && owner->isVisible())
-        owner->activateWindow();
     if (!question)
         return BoxAnswer::Ok;
     return box.clickedButton() == yes ? BoxAnswer::Yes : BoxAnswer::No;

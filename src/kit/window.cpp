@@ -743,9 +743,13 @@ void Window::showModal(QWidget* ownerWidget)
         setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
     if (!windowHandle())
         create();
-    QPointer<QWidget> owner = ownerWidget ? ownerWidget->window() : QApplication::activeWindow();
-    if (owner && owner != this && owner->windowHandle())
+    QWidget* owner = ownerWidget ? ownerWidget->window() : QApplication::activeWindow();
+    if (owner == this)
+        owner = nullptr;
+    if (owner && owner->windowHandle())
         windowHandle()->setTransientParent(owner->windowHandle());
+    // The window that opened the dialog takes the keys again afterwards.
+    const ActivationReturn back(owner);
     setWindowModality(Qt::ApplicationModal);
     QEventLoop loop;
     connect(this, &Window::released, &loop, &QEventLoop::quit);
@@ -753,10 +757,6 @@ void Window::showModal(QWidget* ownerWidget)
     show();
     activateWindow();
     loop.exec();
-    // Give the activation back to the window that opened the dialog, so its
-    // hot keys act again also where no window manager does it.
-    if (owner && owner != this && owner->isVisible())
-        owner->activateWindow();
 }
 
 } // namespace qev::kit

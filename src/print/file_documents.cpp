@@ -304,10 +304,7 @@ void HtmlDocument::addPage(std::vector<PrintCell> cells, bool)
             open += "<strong>";
             close = "</strong>" + close;
         }
-        std::string face = cell.face.substr(0, 7);
-        for (char& c : face)
-            c = char(std::toupper(static_cast<unsigned char>(c)));
-        if (face == "COURIER") {
+        if (upperAscii(cell.face.substr(0, 7)) == "COURIER") {
             open += "<font face='Courier New, Courier, monospace'>";
             close = "</font>" + close;
         }

@@ -2,6 +2,7 @@
 
 #include "register/cp1252.h"
 #include "register/safe_file.h"
+#include "register/text.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -21,14 +22,6 @@ constexpr const char* kEncoding = "CP1252";
 void HPDF_STDCALL onLibraryError(HPDF_STATUS code, HPDF_STATUS detail, void* self)
 {
     static_cast<TPDFPRINT*>(self)->libraryError(code, detail);
-}
-
-std::string upperAscii(std::string s)
-{
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return s;
 }
 
 bool endsWithNoCase(const std::string& s, std::string_view tail)

@@ -246,6 +246,10 @@ protected:
     // Sets nmhor/nmver/nhfij/nvfij for a drawing call whose text size is `size`.
     void setUnitFactors(double size);
     bool inMillimetres() const { return cunits.rfind("MM", 0) == 0; }
+    // A row or column position on the page, in mm from the paper's corner,
+    // by the factors setUnitFactors set (the page-drawing back-ends).
+    double rowMm(double row) const { return row * nmver + nvfij; }
+    double colMm(double col) const { return col * nmhor + 2 * nhfij; }
     // The program's boxes (no-op when none are bound).
     void showBox(BoxKind kind, const std::string& title, const std::string& text) const;
 };

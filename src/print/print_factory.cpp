@@ -1,6 +1,7 @@
 #include "print/print_factory.h"
 
 #include "print/pdf_print.h"
+#include "register/text.h"
 
 #include <mutex>
 #include <vector>
@@ -33,15 +34,6 @@ Registry& registry()
 {
     static Registry r;
     return r;
-}
-
-std::string upperAscii(std::string_view s)
-{
-    std::string out(s);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return out;
 }
 
 std::unique_ptr<TPRINTBASE> make(std::string_view chosen)

@@ -36,5 +36,8 @@ std::string htmlEscape(std::string_view text);
 
 // ASCII-only case-insensitive equality, for section, key and control names.
 bool equalsIgnoreCase(std::string_view a, std::string_view b);
+// ASCII letters upper-cased, every other byte kept (names of fonts,
+// back-ends, mail accounts; not texts, which follow the text rules).
+std::string upperAscii(std::string_view s);
 
 } // namespace qev

@@ -44,8 +44,9 @@ void cellText(ReportPage& page, double row, double column, double width, const s
     TPRINTBASE& out = *page.OPRINT;
     const std::string& face = page.F_BASE;
     const Measure measure = [&out, &face](std::string_view t, double size, bool b) {
-        const std::string s(t);
-        return out.TEXTWIDTH(s, face, size, b, false).value_or(arialWidthMm(t, size, b));
+        if (const auto width = out.TEXTWIDTH(std::string(t), face, size, b, false))
+            return *width;
+        return arialWidthMm(t, size, b);
     };
     const FittedText fit = fitText(text, points, bold, room(width), measure);
     printText(page, row, textColumn(column, width, align), fit.text, page.F_BASE, fit.points, bold, align);

@@ -91,6 +91,17 @@ TEST(ZipWriter, WritesAfreshHoldingExactlyTheCurrentFiles)
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "um.cad");
     EXPECT_EQ(entries[0].bytes, "primeiro, refeito");
+
+    // Another file of the same bare name: its content, at the first one's place.
+    std::filesystem::create_directory(dir.file("outra"));
+    dir.write("outra/um.cad", "o outro um");
+    ASSERT_TRUE(writeZipArchive(zip, {dir.file("um.cad"), dir.file("dois.cad"), dir.file("outra/um.cad")}));
+    const auto replaced = readArchive(zip);
+    ASSERT_EQ(replaced.size(), 2u);
+    EXPECT_EQ(replaced[0].name, "um.cad");
+    EXPECT_EQ(replaced[0].bytes, "o outro um");
+    EXPECT_EQ(replaced[1].name, "dois.cad");
+    EXPECT_EQ(replaced[1].bytes, "segundo");
 }
 
 TEST(ZipWriter, AFileThatCannotBeReadOrWrittenLeavesTheOldArchiveAlone)

@@ -1,5 +1,6 @@
 // The PDF back-end, checked from outside with poppler's tools.
 #include "print/pdf_print.h"
+#include "print/print_checks.h"
 #include "print/print_factory.h"
 #include "register/cp1252.h"
 #include "support/recording_sink.h"
@@ -20,19 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string run(const std::string& command)
-{
-    std::string out;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0)
-            out.append(buf, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
 std::string quoted(const std::string& path) { return "'" + path + "'"; }
 
 struct Word {
@@ -43,7 +31,7 @@ struct Word {
 std::multimap<std::string, Word> words(const std::string& pdf)
 {
     std::multimap<std::string, Word> out;
-    const std::string html = run("pdftotext -bbox " + quoted(pdf) + " - 2>/dev/null");
+    const std::string html = test::commandOutput("pdftotext -bbox " + quoted(pdf) + " - 2>/dev/null");
     static const std::regex word(
         R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(html.begin(), html.end(), word); it != std::sregex_iterator(); ++it) {
@@ -114,12 +102,12 @@ TEST_F(PdfPrint, TitleGivesTheFileAnA4PageAndStandardFontsNotEmbedded)
     }));
     const std::string pdf = folder.file("Cadastro de Empregado.pdf");
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string info = run("pdfinfo " + quoted(pdf));
+    const std::string info = test::commandOutput("pdfinfo " + quoted(pdf));
     EXPECT_NE(info.find("Title:           Cadastro de Empregado\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Page size:       595.276 x 841.89 pts (A4)"), std::string::npos) << info;
     EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
 
-    const std::string fonts = run("pdffonts " + quoted(pdf));
+    const std::string fonts = test::commandOutput("pdffonts " + quoted(pdf));
     for (const char* name : {"Helvetica ", "Helvetica-Bold ", "Courier-BoldOblique ", "Helvetica-Oblique "}) {
         const auto at = fonts.find(std::string("\n") + name);
         ASSERT_NE(at, std::string::npos) << name << fonts;
@@ -210,9 +198,9 @@ TEST_F(PdfPrint, Cp1252LettersComeOutIntactAndLineBreaksStayOnOneLine)
     }));
     const std::string pdf = folder.file("Relatório.pdf");
     ASSERT_TRUE(fs::exists(pdf));
-    const std::string layout = run("pdftotext -layout " + quoted(pdf) + " -");
+    const std::string layout = test::commandOutput("pdftotext -layout " + quoted(pdf) + " -");
     EXPECT_NE(layout.find("Ação É Preço € çã"), std::string::npos) << layout;
-    const std::string info = run("pdfinfo " + quoted(pdf));
+    const std::string info = test::commandOutput("pdfinfo " + quoted(pdf));
     EXPECT_NE(info.find("Title:           Relatório\n"), std::string::npos) << info;
     // Both halves on one line of the page: the breaks are no glyphs.
     const auto first = layout.find("First");
@@ -249,7 +237,7 @@ TEST_F(PdfPrint, PaperFollowsTheTableOrientationAndMillimetreSizes)
         p->BEGINPAGE(c.width, c.height);
         p->ENDPAGE();
         ASSERT_TRUE(p->ENDDOC());
-        const std::string info = run("pdfinfo " + quoted(folder.file(title + ".pdf")));
+        const std::string info = test::commandOutput("pdfinfo " + quoted(folder.file(title + ".pdf")));
         EXPECT_NE(info.find(std::string("Page size:       ") + c.size), std::string::npos) << title << info;
     }
     EXPECT_TRUE(sink.boxes.empty());
@@ -274,7 +262,7 @@ TEST_F(PdfPrint, RectanglesAreFilledThenOutlinedAndLinesStroked)
 
     // Rendered at 72 dpi, one pixel per point: white inside the first box,
     // blue (dark in grey) inside the second, and the outline over its filling.
-    run("pdftoppm -r 72 -gray -singlefile " + quoted(folder.file("shapes.pdf")) + " " + quoted(folder.file("page")));
+    test::commandOutput("pdftoppm -r 72 -gray -singlefile " + quoted(folder.file("shapes.pdf")) + " " + quoted(folder.file("page")));
     const std::string pgm = folder.read("page.pgm");
     int width = 0, height = 0, maxval = 0, used = 0;
     ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &used), 3);
@@ -292,8 +280,8 @@ TEST_F(PdfPrint, PicturesOfEachKindAndUnreadableOnesLeaveTheDocumentSound)
     // Real pictures made by poppler from a small PDF of our own.
     ASSERT_TRUE(job("source", [](TPRINTBASE& p) { p.PRINTRECTANGLE(5, 5, 50, 50, {}, {}, Color{200, 30, 30}); }));
     const std::string src = quoted(folder.file("source.pdf"));
-    run("pdftoppm -r 10 -singlefile -png " + src + " " + quoted(folder.file("pic")));
-    run("pdftoppm -r 10 -singlefile -jpeg " + src + " " + quoted(folder.file("pic")));
+    test::commandOutput("pdftoppm -r 10 -singlefile -png " + src + " " + quoted(folder.file("pic")));
+    test::commandOutput("pdftoppm -r 10 -singlefile -jpeg " + src + " " + quoted(folder.file("pic")));
     ASSERT_TRUE(folder.exists("pic.png") && folder.exists("pic.jpg"));
     fs::copy_file(folder.file("pic.jpg"), folder.file("figjpeg")); // no extension: JPEG
     folder.write("broken.png", "not a picture");
@@ -313,13 +301,13 @@ TEST_F(PdfPrint, PicturesOfEachKindAndUnreadableOnesLeaveTheDocumentSound)
         p.PRINTDATA(130, 10, "after", "ARIAL", 10.0);
     }));
     const std::string pdf = quoted(folder.file("pictures.pdf"));
-    const std::string list = run("pdfimages -list " + pdf);
+    const std::string list = test::commandOutput("pdfimages -list " + pdf);
     std::size_t images = 0;
     for (std::size_t at = list.find("\n   1 "); at != std::string::npos; at = list.find("\n   1 ", at + 1))
         ++images;
     EXPECT_EQ(images, 3u) << list;
     EXPECT_NE(list.find(" image "), std::string::npos) << list;
-    EXPECT_NE(run("pdftotext " + pdf + " -").find("after"), std::string::npos);
+    EXPECT_NE(test::commandOutput("pdftotext " + pdf + " -").find("after"), std::string::npos);
     EXPECT_TRUE(sink.boxes.empty());
 }
 
@@ -513,7 +501,7 @@ TEST_F(PdfPrint, ASuccessfulWriteReplacesTheOldFile)
     ASSERT_TRUE(job("Listagem de Empregados", [](TPRINTBASE& p) { p.PRINTDATA(5, 10, "new", "ARIAL", 8.0); }));
     const std::string bytes = folder.read("Listagem de Empregados.pdf");
     EXPECT_EQ(bytes.rfind("%PDF-", 0), 0u);
-    EXPECT_NE(run("pdftotext " + quoted(folder.file("Listagem de Empregados.pdf")) + " -").find("new"),
+    EXPECT_NE(test::commandOutput("pdftotext " + quoted(folder.file("Listagem de Empregados.pdf")) + " -").find("new"),
               std::string::npos);
 }
 

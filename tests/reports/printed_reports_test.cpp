@@ -13,7 +13,7 @@
 #include "print/kit/printer_backends.h"
 #include "register/cp1252.h"
 #include "register/text.h"
-#include "reports/pdf_probe.h"
+#include "support/pdf_probe.h"
 #include "reports/printer_manager.h"
 #include "reports/report_fixture.h"
 #include "support/print_server_fixture.h"

@@ -58,13 +58,6 @@ constexpr int kOthers = 54; // with the two above: 56 rows, two list pages
 
 std::string quoted(const std::string& utf8) { return "'" + cp1252FromUtf8(utf8) + "'"; }
 
-std::string otherName(int i)
-{
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "EMPREGADO %03d", i);
-    return buf;
-}
-
 std::vector<std::string> registerLines()
 {
     std::string filled = employee(7, "7", cp1252FromUtf8(kName), "2019-03-15");
@@ -74,7 +67,7 @@ std::vector<std::string> registerLines()
     filled = withValue(filled, 88, quoted(kMother));
     std::vector<std::string> lines{filled, employee(8, "8", cp1252FromUtf8(kHostileName), "2021-02-01")};
     for (int i = 1; i <= kOthers; ++i)
-        lines.push_back(employee(i + 10, std::to_string(i + 10), otherName(i), "2020-01-15"));
+        lines.push_back(employee(i + 10, std::to_string(i + 10), employeeName(i), "2020-01-15"));
     return lines;
 }
 
@@ -82,7 +75,7 @@ std::vector<std::string> listedNames()
 {
     std::vector<std::string> names{kName, kHostileName};
     for (int i = 1; i <= kOthers; ++i)
-        names.push_back(otherName(i));
+        names.push_back(employeeName(i));
     return names;
 }
 
@@ -483,8 +476,8 @@ protected:
         EXPECT_EQ(count(shown, "15/01/2020"), kOthers);
         // The second page begins after the fiftieth row.
         EXPECT_LT(shown.find("Continua na pag.: 2"), shown.find("Pag: 2"));
-        EXPECT_GT(shown.find("Pag: 2"), shown.find(otherName(50)));
-        EXPECT_LT(shown.find("Pag: 2"), shown.find(otherName(51)));
+        EXPECT_GT(shown.find("Pag: 2"), shown.find(employeeName(50)));
+        EXPECT_LT(shown.find("Pag: 2"), shown.find(employeeName(51)));
     }
 };
 
@@ -541,10 +534,10 @@ TEST_F(ReportBackEndTest, BothReportsThroughEveryBackEnd)
                     EXPECT_EQ(street.size(), 5u) << "one field however many ; and \" it holds";
                     EXPECT_EQ(rowTexts(b, kNotes), std::vector<std::string>{kNotes});
                 } else {
-                    for (const std::string& name : {otherName(1), otherName(kOthers), kHostileName})
+                    for (const std::string& name : {employeeName(1), employeeName(kOthers), kHostileName})
                         EXPECT_EQ(rowTexts(b, name).size(), 4u) << name;
-                    EXPECT_EQ(rowTexts(b, otherName(50)),
-                              (std::vector<std::string>{otherName(50), "15/01/2020", "12345678909", "12345678919"}));
+                    EXPECT_EQ(rowTexts(b, employeeName(50)),
+                              (std::vector<std::string>{employeeName(50), "15/01/2020", "12345678909", "12345678919"}));
                 }
                 break;
             }

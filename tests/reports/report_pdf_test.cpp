@@ -14,7 +14,7 @@
 #include "register/cp1252.h"
 #include "register/text.h"
 #include "reports/complete_record.h"
-#include "reports/pdf_probe.h"
+#include "support/pdf_probe.h"
 #include "reports/printer_manager.h"
 #include "reports/report_fixture.h"
 

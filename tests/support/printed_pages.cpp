@@ -1,25 +1,13 @@
 #include "support/printed_pages.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryFile>
-#include <QTextDocumentFragment>
+
+#include "support/pdf_probe.h"
 
 namespace qev::test {
 
 namespace {
-
-QString run(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(60000))
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
 constexpr double kMmPerPoint = 25.4 / 72;
-
 } // namespace
 
 PrintedPages::PrintedPages(const std::string& pdf)
@@ -29,35 +17,11 @@ PrintedPages::PrintedPages(const std::string& pdf)
         return;
     file.write(pdf.data(), qint64(pdf.size()));
     file.flush();
-    const QString path = file.fileName();
-
-    const QString layout = run({QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                                QStringLiteral("-")});
-    for (const QString& page : layout.split(QLatin1Char('\f')))
-        pages.push_back(page.toStdString());
-    if (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos)
-        pages.pop_back();
-
-    const QString html = run({QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
-                              QStringLiteral("-")});
-    static const QRegularExpression tag(QStringLiteral(
-        R"re(<page |<word xMin="([\d.]+)" yMin="([\d.]+)" xMax="([\d.]+)" yMax="([\d.]+)">([^<]*)</word>)re"));
-    int page = 0;
-    for (auto it = tag.globalMatch(html); it.hasNext();) {
-        const auto m = it.next();
-        if (m.captured(0).startsWith(QLatin1String("<page"))) {
-            ++page;
-            continue;
-        }
-        PrintedWord w;
-        w.page = page;
-        w.left = m.captured(1).toDouble() * kMmPerPoint;
-        w.top = m.captured(2).toDouble() * kMmPerPoint;
-        w.right = m.captured(3).toDouble() * kMmPerPoint;
-        w.bottom = m.captured(4).toDouble() * kMmPerPoint;
-        w.text = QTextDocumentFragment::fromHtml(m.captured(5)).toPlainText().toStdString();
-        words.push_back(std::move(w));
-    }
+    const std::string path = file.fileName().toStdString();
+    pages = pdfPages(path);
+    for (const PdfWord& w : pdfWords(path))
+        words.push_back({w.page, w.xMin * kMmPerPoint, w.yMin * kMmPerPoint, w.xMax * kMmPerPoint,
+                         w.yMax * kMmPerPoint, w.text});
 }
 
 const PrintedWord* PrintedPages::word(int page, const std::string& text) const

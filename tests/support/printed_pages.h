@@ -14,7 +14,7 @@ struct PrintedWord {
 };
 
 struct PrintedPages {
-    // Reads the PDF bytes of a job (empty when poppler cannot read them).
+    // Reads the PDF bytes of a job through the PDF probe.
     explicit PrintedPages(const std::string& pdf);
 
     int count() const { return int(pages.size()); }

@@ -7,6 +7,7 @@
 
 #include "kit/frames.h"
 #include "kit/kit.h"
+#include "register/cp1252.h"
 #include "ui/app.h"
 #include "ui/pictures.h"
 
@@ -38,6 +39,11 @@ private:
 QString picturePath(const QString& name)
 {
     return QStringLiteral(":/img/%1.png").arg(name);
+}
+
+std::string valueOf(kit::Window& w, const char* control)
+{
+    return fromQString(w.get(QString::fromLatin1(control), kit::Prop::Value).toString());
 }
 
 kit::Window& defineDialog(const QString& name, kit::Geom at, const QString& caption, const QString& title,

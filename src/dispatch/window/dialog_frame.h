@@ -33,4 +33,7 @@ void dialogHandling(kit::Window& w, int dialog);
 // ":/img/<name>.png".
 QString picturePath(const QString& name);
 
+// A control's value as the window shows it, CP1252.
+std::string valueOf(kit::Window& w, const char* control);
+
 } // namespace qev::dispatch

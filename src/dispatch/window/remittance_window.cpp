@@ -153,7 +153,7 @@ void GERACADASTRO()
     std::vector<std::size_t> ticked;
     for (int row : employeeList(w).tickedRows())
         ticked.push_back(std::size_t(row));
-    const std::string typed = fromQString(w.get(QStringLiteral("Pasta"), kit::Prop::Value).toString());
+    const std::string typed = valueOf(w, "Pasta");
     if (!GERACADASTRO(ui::app().state, typed, ticked, *lists, kit::MessageService::instance()))
         return;
     for (const QString& name : {QStringLiteral("Pasta"), QStringLiteral("buscapasta"), QStringLiteral("Empregado"),

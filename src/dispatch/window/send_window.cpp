@@ -62,11 +62,6 @@ void showAccount(kit::Window& w, const MailAccount& account)
         w.set(QString::fromLatin1(s.control), kit::Prop::Value, toQString(account.*s.value));
 }
 
-std::string valueOf(kit::Window& w, const char* control)
-{
-    return fromQString(w.get(QString::fromLatin1(control), kit::Prop::Value).toString());
-}
-
 bool sending()
 {
     return opening && opening->sending;
@@ -201,7 +196,8 @@ void defineWindow(const MailAccount& account, const std::vector<std::string>& at
 void ENVIA_EMAIL(const RemittanceLists& lists)
 {
     QEV_ROUTINE("ENVIA_EMAIL");
-    if (alltrim(readAccount().DESTINATARIO).empty())
+    if (alltrim(ui::app().state.settings(kit::MessageService::instance()).READINIMYSQ("EMAIL", "DESTINATARIO", ""))
+            .empty())
         kit::infoBox(QStringLiteral("Informe o email do Escritorio Servidor em CONFGIRACOES na barra de tarefas "
                                     "principal "));
     // Copies: printing pumps window messages.

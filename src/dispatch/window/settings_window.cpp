@@ -52,11 +52,6 @@ QString text(const std::string& cp1252)
     return toQString(cp1252);
 }
 
-std::string valueOf(kit::Window& w, const char* control)
-{
-    return fromQString(w.get(QString::fromLatin1(control), kit::Prop::Value).toString());
-}
-
 void groupBox(kit::Window& w, const QString& name, int row, int height, const QString& title)
 {
     kit::FrameTitle t;

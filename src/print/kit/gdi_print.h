@@ -49,8 +49,6 @@ public:
                                      bool italic) override;
 
 private:
-    double rowMm(double row) const { return row * nmver + nvfij; }
-    double colMm(double col) const { return col * nmhor + 2 * nhfij; }
     void setPen(Color color, double pen);
 
     std::unique_ptr<kit::PrinterObject> prn_;

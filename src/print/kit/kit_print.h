@@ -43,8 +43,6 @@ public:
 private:
     // The kit's state of this object's job; nullptr when another job owns it.
     kit::KitPrintState* job() const;
-    double rowMm(double row) const { return row * nmver + nvfij; }
-    double colMm(double col) const { return col * nmhor + 2 * nhfij; }
 
     int job_ = 0; // serial of the kit state this object set up
     bool shown_ = false;

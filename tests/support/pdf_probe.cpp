@@ -1,4 +1,4 @@
-#include "reports/pdf_probe.h"
+#include "support/pdf_probe.h"
 
 #include <QProcess>
 #include <QRegularExpression>
