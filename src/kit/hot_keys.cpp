@@ -104,10 +104,22 @@ ModalScope::~ModalScope()
     --modalDepth;
 }
 
+namespace {
+QPointer<QWidget>& lastHandedBack()
+{
+    static QPointer<QWidget> window;
+    return window;
+}
+} // namespace
+
+ActivationReturn::ActivationReturn(QWidget* owner) : owner_(owner ? owner : lastHandedBack().data()) {}
+
 ActivationReturn::~ActivationReturn()
 {
-    if (owner_ && owner_->isVisible())
+    if (owner_ && owner_->isVisible()) {
         owner_->activateWindow();
+        lastHandedBack() = owner_;
+    }
 }
 
 } // namespace qev::kit

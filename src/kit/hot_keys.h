@@ -23,10 +23,11 @@ public:
 
 // The window under a modal box or dialog takes the activation back when the
 // box is gone (if it is still shown), so its keys act again also where no
-// window manager gives the activation back.
+// window manager gives the activation back. A box opened before that
+// activation has arrived (no window active yet) returns it to the same window.
 class ActivationReturn {
 public:
-    explicit ActivationReturn(QWidget* owner) : owner_(owner) {}
+    explicit ActivationReturn(QWidget* owner);
     ~ActivationReturn();
     ActivationReturn(const ActivationReturn&) = delete;
     ActivationReturn& operator=(const ActivationReturn&) = delete;

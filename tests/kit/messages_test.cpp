@@ -2,6 +2,7 @@
 #include "kit_fixture.h"
 #include "register/cp1252.h"
 #include <QTimer>
+#include <functional>
 
 using namespace qev::kit;
 using qev::BoxAnswer;
@@ -58,19 +59,29 @@ TEST_F(KitTest, QueuedAnswersAreGivenInOrder)
     EXPECT_EQ(boxes.shown().size(), 4u);
 }
 
-TEST_F(KitTest, TheWindowUnderARealBoxTakesTheKeysAgainWhenItCloses)
+TEST_F(KitTest, TheWindowUnderRealBoxesTakesTheKeysAgainWhenTheyClose)
 {
     Window* w = shownWindow(QStringLiteral("Dono"));
     ASSERT_TRUE(activate(w));
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
+    // Each box is answered with Return as soon as it shows.
+    int seen = 0;
+    std::function<void()> answer = [&] {
         QWidget* box = QApplication::activeModalWidget();
-        seen = box && box != w;
-        if (box)
-            QTest::keyClick(box, Qt::Key_Return);
-    });
+        if (!box || box == w) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        ++seen;
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, answer);
     EXPECT_EQ(MessageService::instance().show(BoxKind::Information, QString(), QStringLiteral("feito")),
               BoxAnswer::Ok);
-    EXPECT_TRUE(seen);
+    // A second box right after the first, before the activation given back
+    // has arrived (as "Exclusao abandonada" follows a "Não").
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(MessageService::instance().show(BoxKind::Information, QString(), QStringLiteral("de novo")),
+              BoxAnswer::Ok);
+    EXPECT_EQ(seen, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000));
 }
