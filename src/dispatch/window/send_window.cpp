@@ -1,7 +1,6 @@
 #include "dispatch/window/send_window.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -67,21 +66,6 @@ bool sending()
     return opening && opening->sending;
 }
 
-// While a sending runs the window cannot be closed: the sending reads what
-// the opening holds.
-class KeepOpenWhileSending : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Close && sending()) {
-            event->ignore();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 void closeUnlessSending()
 {
     if (!sending())
@@ -104,10 +88,9 @@ void defineWindow(const MailAccount& account, const std::vector<std::string>& at
 {
     kit::Window& w = defineDialog(kSendWindow, {0, 0, 638, 545}, QStringLiteral("Envio de Email"),
                                   QStringLiteral("Envio de eMail de Cadastros"), QStringLiteral("QUADRO1"), 3);
-    w.installEventFilter(new KeepOpenWhileSending(&w));
-    // The title strip's close picture and Esc wait for a sending to end.
-    w.onClick(QStringLiteral("BOTAOGERAL"), closeUnlessSending);
-    w.setHotKey(QKeyCombination(Qt::Key_Escape), closeUnlessSending);
+    // While a sending runs the window cannot be closed (the close picture,
+    // Esc, the window manager): the sending reads what the opening holds.
+    w.onCloseQuery([] { return !sending(); });
 
     const kit::Rgb red{166, 0, 0}, navy{0, 0, 128};
     kit::Look fixed;
