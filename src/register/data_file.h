@@ -3,6 +3,7 @@
 // employee per line as a literal value list, optionally wrapped in the
 // office's statement head. Read whole, written whole and atomically.
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,14 @@ struct UnreadableLine {
 // 2, 5, ... (e mais 226)").
 std::string unreadableLinesSummary(const std::vector<UnreadableLine>& lines);
 
+// A record as the load gives it and the register then keeps it (the register
+// takes the load's table as it stands: no second table of a big register).
 struct ParsedLine {
     Record record;
     bool lineForm = false; // record.encoded() is already the record's line form
+    // The register's alone: the save text of a record changed since the load,
+    // when it differs from the record's encoding.
+    std::shared_ptr<const std::string> ownLine;
 };
 
 // One line of the file (without its CR LF). false with `reason` set when the

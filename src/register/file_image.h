@@ -2,10 +2,13 @@
 // A file's bytes held whole in memory of our own. Records read from the
 // data file point into it instead of copying their lines, so a register
 // costs little more memory than its file; the image lives as long as any
-// record still points into it.
+// record still points into it. A big file is mapped under a lease instead of
+// read, when the system allows it (see leased_map.h).
 #include <cstddef>
 #include <memory>
 #include <string_view>
+
+#include "register/leased_map.h"
 
 namespace qev {
 
@@ -21,7 +24,9 @@ public:
     // (an errno value) when a read fails.
     static std::shared_ptr<const FileImage> read(int fd, int& error);
 
-    std::string_view bytes() const { return {data_, size_}; }
+    std::string_view bytes() const { return mapped_ ? mapped_->bytes() : std::string_view(data_, size_); }
+    // The mapping under its lease, when the bytes came so.
+    const LeasedMap* mapped() const { return mapped_.get(); }
 
 private:
     FileImage() = default;
@@ -30,6 +35,7 @@ private:
     char* data_ = nullptr;
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
+    std::unique_ptr<LeasedMap> mapped_;
 };
 
 } // namespace qev

@@ -2,22 +2,19 @@
 
 #include <cassert>
 
-#include "register/parallel.h"
 #include "register/text.h"
 
 namespace qev {
 
-Register::Entry Register::makeEntry(Record record, std::string line)
+ParsedLine Register::makeEntry(Record record, std::string line)
 {
-    Entry e;
+    ParsedLine e;
     e.record = std::move(record);
-    e.ownLine = std::move(line);
-    e.lineKind = LineKind::Own;
     // A line equal to the record's own encoding needs no second copy.
-    if (e.ownLine == e.record.encoded()) {
-        e.ownLine = std::string();
-        e.lineKind = LineKind::Encoded;
-    }
+    if (line == e.record.encoded())
+        e.lineForm = true;
+    else
+        e.ownLine = std::make_shared<const std::string>(std::move(line));
     return e;
 }
 
@@ -30,37 +27,26 @@ std::string Register::line(std::size_t i) const
 
 void Register::appendLine(std::size_t i, std::string& out) const
 {
-    const Entry& e = entries_[i];
-    switch (e.lineKind) {
-    case LineKind::Encoded:
+    const ParsedLine& e = entries_[i];
+    if (e.ownLine)
+        out += *e.ownLine;
+    else if (e.lineForm)
         out += e.record.encoded();
-        break;
-    case LineKind::Derived:
+    else
         appendLineForm(e.record, out);
-        break;
-    case LineKind::Own:
-        out += e.ownLine;
-        break;
-    }
 }
 
 void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
 {
-    const std::size_t n = loaded.records.size();
-    assert(order.empty() || order.size() == n);
-    // Built aside, so a failure leaves the register as it was.
-    std::vector<Entry, LargeAllocator<Entry>> entries(n);
-    runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
-            ParsedLine& p = loaded.records[order.empty() ? i : order[i]];
-            entries[i].lineKind = p.lineForm ? LineKind::Encoded : LineKind::Derived;
-            entries[i].record = std::move(p.record);
-        }
-    });
-    entries_ = std::move(entries);
+    assert(order.empty() || order.size() == loaded.records.size());
+    // Everything that can fail comes first, so a failure leaves the
+    // register as it was.
+    std::vector<bool> placed(order.size(), false);
+    entries_ = std::move(loaded.records);
+    if (!order.empty())
+        permute(order, placed);
     unreadable_ = std::move(loaded.unreadable);
     writeBlocked_ = loaded.status == LoadResult::Status::OpenFailed;
-    loaded.records.clear();
 }
 
 void Register::append(Record record, std::string line)
@@ -75,45 +61,61 @@ void Register::replace(std::size_t i, Record record, std::string line)
 
 void Register::remove(std::size_t i) { entries_.erase(entries_.begin() + long(i)); }
 
-Register::Entry Register::entry(std::size_t i) const { return entries_[i]; }
+Register::Entry Register::entry(std::size_t i) const
+{
+    Entry e;
+    e.stored = entries_[i];
+    return e;
+}
 
-void Register::restore(std::size_t i, Entry entry) { entries_[i] = std::move(entry); }
+void Register::restore(std::size_t i, Entry entry) { entries_[i] = std::move(entry.stored); }
 
-void Register::insert(std::size_t i, Entry entry) { entries_.insert(entries_.begin() + long(i), std::move(entry)); }
+void Register::insert(std::size_t i, Entry entry)
+{
+    entries_.insert(entries_.begin() + long(i), std::move(entry.stored));
+}
 
 void Register::rebuildLines(std::vector<std::pair<std::size_t, Entry>>* replaced)
 {
     // Only save texts are stored; every other line already is the line form.
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        Entry& e = entries_[i];
-        if (e.lineKind == LineKind::Own) {
-            if (replaced)
-                replaced->emplace_back(i, e);
-            e.ownLine = std::string();
-            e.lineKind = e.record.isLineForm() ? LineKind::Encoded : LineKind::Derived;
+        ParsedLine& e = entries_[i];
+        if (e.ownLine) {
+            if (replaced) {
+                Entry before;
+                before.stored = e;
+                replaced->emplace_back(i, std::move(before));
+            }
+            e.ownLine.reset();
+            e.lineForm = e.record.isLineForm();
         }
     }
 }
 
 void Register::reorder(std::span<const std::size_t> order)
 {
-    const std::size_t n = entries_.size();
-    assert(order.size() == n);
+    assert(order.size() == entries_.size());
+    std::vector<bool> placed(order.size(), false);
+    permute(order, placed);
+}
+
+void Register::permute(std::span<const std::size_t> order, std::vector<bool>& placed) noexcept
+{
     // In place, cycle by cycle: no second table of a big register (fresh
     // memory costs more than the moves).
-    std::vector<bool> done(n, false);
+    const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        if (done[i])
+        if (placed[i])
             continue;
-        Entry held = std::move(entries_[i]);
+        ParsedLine held = std::move(entries_[i]);
         std::size_t j = i;
         while (order[j] != i) {
             entries_[j] = std::move(entries_[order[j]]);
-            done[j] = true;
+            placed[j] = true;
             j = order[j];
         }
         entries_[j] = std::move(held);
-        done[j] = true;
+        placed[j] = true;
     }
 }
 
@@ -130,7 +132,7 @@ long Register::findByCode(std::string_view code) const
 std::string Register::unusedCode() const
 {
     long long highest = -1;
-    for (const Entry& e : entries_) {
+    for (const ParsedLine& e : entries_) {
         std::string_view c = alltrim(e.record.raw(1));
         if (auto d = Decimal::parse(c); d && d->isWhole() && !d->isNegative()) {
             if (auto n = d->toInteger(); n && *n > highest)

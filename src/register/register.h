@@ -62,30 +62,21 @@ public:
     bool writeBlocked() const { return writeBlocked_; }
     void setWriteBlocked(bool b) { writeBlocked_ = b; }
 
-private:
-    // A record's stored line is kept only when it is a save text; the line
-    // form is the record's encoding as it stands, or is made from the
-    // record when a write (or a caller) needs it: a register costs little
-    // more memory than its file.
-    enum class LineKind : unsigned char {
-        Encoded, // the record's encoding is its line
-        Derived, // lineForm(record)
-        Own,     // ownLine: a save text
-    };
-
-public:
-    // Opaque to callers.
+    // Opaque to callers. A record's stored line is kept only when it is a
+    // save text; the line form is the record's encoding as it stands, or is
+    // made from the record when a write (or a caller) needs it: a register
+    // costs little more memory than its file.
     class Entry {
         friend class Register;
-        Record record;
-        std::string ownLine; // only for LineKind::Own
-        LineKind lineKind = LineKind::Encoded;
+        ParsedLine stored;
     };
 
 private:
-    static Entry makeEntry(Record record, std::string line);
+    static ParsedLine makeEntry(Record record, std::string line);
+    // order as for reorder; `placed` holds a false for each entry.
+    void permute(std::span<const std::size_t> order, std::vector<bool>& placed) noexcept;
 
-    std::vector<Entry, LargeAllocator<Entry>> entries_;
+    std::vector<ParsedLine, LargeAllocator<ParsedLine>> entries_;
     std::vector<UnreadableLine> unreadable_;
     bool writeBlocked_ = false;
 };
