@@ -353,7 +353,8 @@ LoadResult parseImage(const std::shared_ptr<const FileImage>& image)
     LoadResult result;
     result.status = LoadResult::Status::Loaded;
     const std::string_view text = withoutEndMark(image->bytes());
-    const std::vector<std::string_view> pieces = cutAtLineEnds(text, partCount(text.size(), std::size_t(1) << 18));
+    const std::vector<std::string_view> pieces =
+        cutAtLineEnds(text, balancedPartCount(text.size(), std::size_t(1) << 18));
     const std::size_t parts = pieces.size();
 
     std::vector<std::size_t> firstLine(parts + 1, 0);

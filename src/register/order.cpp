@@ -76,7 +76,7 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
 {
     const std::array<unsigned char, 256>& keyByte = upperSortKeyTable();
     Table<NameKey> table(n);
-    runRanges(n, partCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
+    runRanges(n, balancedPartCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             const std::string_view name = recordAt(i).raw(2);
             NameKey& key = table[i];
@@ -197,7 +197,7 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
     // Parts of the register on several threads: first which records pass,
     // then each part's rows in their own slots, in register order.
     const std::size_t n = reg.size();
-    const std::size_t parts = partCount(n, kRecordsPerPart);
+    const std::size_t parts = balancedPartCount(n, kRecordsPerPart);
     std::vector<std::uint8_t> passes(filter.empty() ? 0 : n);
     std::vector<std::size_t> firstRow(parts + 1, 0);
     runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {

@@ -134,11 +134,19 @@ private:
 
 } // namespace
 
-std::size_t partCount(std::size_t items, std::size_t minPerPart)
+namespace {
+
+std::size_t partsOf(std::size_t items, std::size_t minPerPart, std::size_t perCore)
 {
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    return std::max<std::size_t>(1, std::min<std::size_t>({cores, 8, items / std::max<std::size_t>(1, minPerPart)}));
+    const std::size_t cores = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), 8);
+    return std::max<std::size_t>(1, std::min(cores * perCore, items / std::max<std::size_t>(1, minPerPart)));
 }
+
+} // namespace
+
+std::size_t partCount(std::size_t items, std::size_t minPerPart) { return partsOf(items, minPerPart, 1); }
+
+std::size_t balancedPartCount(std::size_t items, std::size_t minPerPart) { return partsOf(items, minPerPart, 8); }
 
 void runParts(std::size_t parts, const std::function<void(std::size_t)>& work)
 {

@@ -9,8 +9,13 @@ namespace qev {
 // at least `minPerPart` units, and never fewer than one.
 std::size_t partCount(std::size_t items, std::size_t minPerPart);
 
-// Runs work(0) .. work(parts - 1), part 0 on the calling thread and each
-// other part on a thread of its own; returns when all have ended and then
+// The same for work whose parts may take unequal times (a core the host
+// holds back, pages slow to come in): several parts a core, taken one at a
+// time by whichever thread is free, so no phase waits long on the slowest.
+std::size_t balancedPartCount(std::size_t items, std::size_t minPerPart);
+
+// Runs work(0) .. work(parts - 1) on the calling thread and the workers,
+// each taking the next part when free; returns when all have ended and then
 // rethrows the first part's failure, if any.
 void runParts(std::size_t parts, const std::function<void(std::size_t)>& work);
 
