@@ -16,6 +16,10 @@
 
 namespace qev {
 
+// A big register's table of records is fresh memory, the dearest part of
+// its load: 80 bytes a record keep 100k records in four huge pages.
+static_assert(sizeof(ParsedLine) <= 80);
+
 namespace {
 
 constexpr std::size_t kOfficeParen = 37; // the 38th character

@@ -57,17 +57,21 @@ void sortInParts(Table<T>& items, Less less)
     }
 }
 
-// A name's upper-case sort key: its first 32 key bytes packed into two
+// A name's upper-case sort key: its first 32 key bytes packed into four
 // numbers, so nearly every comparison ends on them (many names share their
 // first sixteen bytes, few go past 32). Shorter keys are padded with zero
-// bytes, which keeps the numbers' order the key's order.
+// bytes, which keeps the numbers' order the key's order. 40 bytes: the
+// table of a 100k register takes two huge pages, not three.
 struct NameKey {
-    unsigned __int128 head[2];
-    const char* name; // for the rare comparison past the packed bytes
+    std::uint64_t head[4];
     std::uint32_t length;
     std::uint32_t index;
 };
 constexpr std::size_t kHeadBytes = 32;
+
+// How many records ahead a pass over a big register asks for the next
+// lines: they lie far apart in the file's image, in no cache.
+constexpr std::size_t kAhead = 8;
 
 // Record at position i of what is sorted.
 using RecordAt = std::function<const Record&(std::size_t)>;
@@ -78,22 +82,23 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
     Table<NameKey> table(n);
     runRanges(n, balancedPartCount(n, kRecordsPerPart), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to)
+                __builtin_prefetch(recordAt(i + kAhead).encoded().data());
             const std::string_view name = recordAt(i).raw(2);
             NameKey& key = table[i];
-            for (std::size_t h = 0; h < 2; ++h) {
-                unsigned __int128 head = 0;
-                for (std::size_t k = h * 16; k < h * 16 + 16; ++k)
+            for (std::size_t h = 0; h < 4; ++h) {
+                std::uint64_t head = 0;
+                for (std::size_t k = h * 8; k < h * 8 + 8; ++k)
                     head = head << 8 | (k < name.size() ? keyByte[static_cast<unsigned char>(name[k])] : 0u);
                 key.head[h] = head;
             }
-            key.name = name.data();
             key.length = std::uint32_t(name.size());
             key.index = std::uint32_t(i);
         }
     });
     // Key bytes past the packed ones, compared as they would be built.
     auto tailCompare = [&](const NameKey& a, const NameKey& b) {
-        const std::string_view x(a.name, a.length), y(b.name, b.length);
+        const std::string_view x = recordAt(a.index).raw(2), y = recordAt(b.index).raw(2);
         for (std::size_t k = kHeadBytes; k < std::min(x.size(), y.size()); ++k) {
             const unsigned char kx = keyByte[static_cast<unsigned char>(x[k])];
             const unsigned char ky = keyByte[static_cast<unsigned char>(y[k])];
@@ -104,10 +109,9 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
     };
     // Equal keys keep the register's order, as a stable sort would.
     sortInParts(table, [&](const NameKey& a, const NameKey& b) {
-        if (a.head[0] != b.head[0])
-            return a.head[0] < b.head[0];
-        if (a.head[1] != b.head[1])
-            return a.head[1] < b.head[1];
+        for (std::size_t h = 0; h < 4; ++h)
+            if (a.head[h] != b.head[h])
+                return a.head[h] < b.head[h];
         if (a.length > kHeadBytes && b.length > kHeadBytes)
             if (const int c = tailCompare(a, b); c != 0)
                 return c < 0;
@@ -215,9 +219,14 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
     GridRows rows(firstRow[parts]);
     runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
         std::size_t at = firstRow[p];
-        for (std::size_t i = from; i < to; ++i)
+        // The records' lines lie all over a big file's image: each is asked
+        // for a few rows ahead.
+        for (std::size_t i = from; i < to; ++i) {
+            if (i + kAhead < to)
+                __builtin_prefetch(reg.record(i + kAhead).encoded().data());
             if (filter.empty() || passes[i])
                 rows[at++] = gridRowOf(reg.record(i));
+        }
     });
     if (rows.empty())
         rows.push_back(GridRow{});

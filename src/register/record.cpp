@@ -181,7 +181,7 @@ void Record::truncate(int count)
     auto [b, e] = span(count);
     (void)b;
     if (image_)
-        imageLength_ = e;
+        imageLength_ = std::uint32_t(e);
     else
         own_.resize(e);
     count_ = count;
@@ -205,9 +205,11 @@ Record Record::adoptEncoded(std::string encoded, int count)
 
 Record Record::viewEncoded(std::shared_ptr<const char> start, std::size_t length, int count)
 {
+    if (length > UINT32_MAX)
+        return adoptEncoded(std::string(start.get(), length), count);
     Record r;
     r.image_ = std::move(start);
-    r.imageLength_ = length;
+    r.imageLength_ = std::uint32_t(length);
     r.count_ = count;
     return r;
 }

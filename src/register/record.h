@@ -4,6 +4,7 @@
 // ('text',12.5,,...) so a register of 100k employees stays small and a
 // record already in line form needs no second copy of its line. A record
 // read in line form keeps pointing at its line in the file's image.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -84,8 +85,8 @@ private:
     void own();
 
     std::shared_ptr<const char> image_; // set: the list lies in a file's image
-    std::size_t imageLength_ = 0;
     std::string own_;
+    std::uint32_t imageLength_ = 0; // a longer list is copied into own_
     int count_ = 0;
 };
 
