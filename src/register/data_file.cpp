@@ -1,11 +1,15 @@
 #include "register/data_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "register/cp1252.h"
 #include "register/file_image.h"
@@ -160,6 +164,23 @@ bool isEncodedNumberText(std::string_view d)
     return !negative || nonZero;
 }
 
+// The first `c` in [from, end), or end. Nearly every value of a line is
+// short: sixteen bytes are looked at in one step before a call is made.
+template <char c>
+const char* nextOf(const char* from, const char* end)
+{
+#if defined(__SSE2__)
+    if (end - from >= 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        if (const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))))
+            return from + std::countr_zero(unsigned(hits));
+        from += 16;
+    }
+#endif
+    const void* hit = std::memchr(from, c, std::size_t(end - from));
+    return hit ? static_cast<const char*>(hit) : end;
+}
+
 // One pass that tells whether `list` (with `count` values) can be its
 // record's encoding as it stands. Ours and the office's lines nearly always
 // can: the office differs from the line form only by untrimmed texts (the
@@ -175,17 +196,14 @@ ListForm quickListForm(std::string_view list, int& count)
         if (p == end)
             break; // a missing last value
         if (*p == '\'') {
-            const char* close = static_cast<const char*>(std::memchr(p + 1, '\'', std::size_t(end - p - 1)));
-            if (!close)
+            const char* close = nextOf<'\''>(p + 1, end);
+            if (close == end)
                 return ListForm::Other;
             if (close > p + 1 && (isLeadingSpace(p[1]) || close[-1] == ' '))
                 lineForm = false; // the line form trims texts
             p = close + 1;
         } else if (*p != ',') {
-            // Numbers are short: a plain loop beats a call per value.
-            const char* valueEnd = p;
-            while (valueEnd != end && *valueEnd != ',')
-                ++valueEnd;
+            const char* valueEnd = nextOf<','>(p, end);
             const std::string_view number(p, std::size_t(valueEnd - p));
             if (!isCanonicalNumberText(number)) {
                 if (!isEncodedNumberText(number))
