@@ -19,9 +19,10 @@ public:
     FileImage& operator=(const FileImage&) = delete;
 
     static std::shared_ptr<const FileImage> copyOf(std::string_view bytes);
-    // Reads the open file `fd` from its start to its end; big files are read
-    // in stretches by several threads at once. nullptr with `error` set
-    // (an errno value) when a read fails.
+    // The open file `fd` from its start to its end: a regular file of a
+    // megabyte and more mapped under a lease when one is to be had, any
+    // other read, big ones in stretches by several threads at once. nullptr
+    // with `error` set (an errno value) when a read fails.
     static std::shared_ptr<const FileImage> read(int fd, int& error);
 
     std::string_view bytes() const { return mapped_ ? mapped_->bytes() : std::string_view(data_, size_); }

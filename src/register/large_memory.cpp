@@ -1,6 +1,8 @@
 #include "register/large_memory.h"
 
 #include <cstdint>
+#include <mutex>
+#include <vector>
 #include <sys/mman.h>
 
 #include "register/parallel.h"
@@ -31,12 +33,13 @@ std::size_t mappedSize(std::size_t bytes) { return (bytes + kHugePage - 1) & ~(k
 
 } // namespace
 
-void* allocateLarge(std::size_t bytes)
+namespace {
+
+// A block mapped on its own, starting on a huge-page boundary; nothing of
+// it faulted in yet.
+void* mapBlock(std::size_t size)
 {
-    if (!kMapBigBlocks || bytes < kMappedFrom)
-        return ::operator new(bytes);
-    const std::size_t size = mappedSize(bytes);
-    if (size < bytes || size + kHugePage < size)
+    if (size + kHugePage < size)
         throw std::bad_alloc();
     // Over-map by one huge page and trim, so the block starts on a huge-page
     // boundary and the kernel can back all of it with huge pages.
@@ -52,22 +55,109 @@ void* allocateLarge(std::size_t bytes)
         ::munmap(reinterpret_cast<void*>(aligned + size), tail);
     void* block = reinterpret_cast<void*>(aligned);
     ::madvise(block, size, MADV_HUGEPAGE); // advice only: 4 KiB pages serve as well
-    // The pages of a big block are faulted in by several threads at once;
-    // whoever fills the block afterwards then finds them all there.
-    // One huge page is the unit: the first touch of it fills all of it.
-    if (const std::size_t pages = size / kHugePage; pages > 1) {
-        try {
-            runRanges(pages, partCount(pages, 1), [block](std::size_t, std::size_t from, std::size_t to) {
-                volatile char* bytes = static_cast<char*>(block);
-                for (std::size_t at = from * kHugePage; at < to * kHugePage; at += 4096)
+    return block;
+}
+
+struct Block {
+    void* at;
+    std::size_t size;
+};
+
+// Faults in the pages of the blocks on several threads at once; whoever
+// fills a block afterwards then finds them all there. One huge page is the
+// unit: the first touch of it fills all of it. Fresh memory comes slowly in
+// a virtual machine, and each round of it waits as long as its slowest
+// page: all the blocks of a step come in one round.
+void faultIn(const std::vector<Block>& blocks)
+{
+    std::vector<char*> pages;
+    for (const Block& b : blocks)
+        for (std::size_t at = 0; at < b.size; at += kHugePage)
+            pages.push_back(static_cast<char*>(b.at) + at);
+    if (pages.size() < 2)
+        return;
+    try {
+        runRanges(pages.size(), partCount(pages.size(), 1), [&](std::size_t, std::size_t from, std::size_t to) {
+            for (std::size_t p = from; p < to; ++p) {
+                volatile char* bytes = pages[p];
+                for (std::size_t at = 0; at < kHugePage; at += 4096)
                     bytes[at] = 0;
-            });
-        } catch (...) {
-            // Only a head start: the pages still come when first touched.
+            }
+        });
+    } catch (...) {
+        // Only a head start: the pages still come when first touched.
+    }
+}
+
+// Blocks made ready by prepareLarge, for the allocations that follow.
+std::mutex preparedMutex;
+std::vector<Block> prepared;
+
+void* takePrepared(std::size_t size)
+{
+    std::lock_guard lock(preparedMutex);
+    for (auto it = prepared.begin(); it != prepared.end(); ++it) {
+        if (it->size == size) {
+            void* block = it->at;
+            prepared.erase(it);
+            return block;
         }
+    }
+    return nullptr;
+}
+
+void dropPrepared()
+{
+    std::lock_guard lock(preparedMutex);
+    for (const Block& b : prepared)
+        ::munmap(b.at, b.size);
+    prepared.clear();
+}
+
+} // namespace
+
+void* allocateLarge(std::size_t bytes)
+{
+    if (!kMapBigBlocks || bytes < kMappedFrom)
+        return ::operator new(bytes);
+    const std::size_t size = mappedSize(bytes);
+    if (size < bytes)
+        throw std::bad_alloc();
+    if (void* ready = takePrepared(size))
+        return ready;
+    void* block = mapBlock(size);
+    try {
+        faultIn({{block, size}});
+    } catch (...) {
+        ::munmap(block, size);
+        throw;
     }
     return block;
 }
+
+void prepareLarge(std::initializer_list<std::size_t> sizes)
+{
+    dropPrepared();
+    if (!kMapBigBlocks)
+        return;
+    std::vector<Block> blocks;
+    try {
+        for (std::size_t bytes : sizes) {
+            const std::size_t size = mappedSize(bytes);
+            if (bytes >= kMappedFrom && size >= bytes)
+                blocks.push_back({mapBlock(size), size});
+        }
+        faultIn(blocks);
+        std::lock_guard lock(preparedMutex);
+        prepared = blocks;
+    } catch (...) {
+        // Only a head start: the allocations map their own blocks.
+        for (const Block& b : blocks)
+            ::munmap(b.at, b.size);
+    }
+}
+
+void releasePreparedLarge() { dropPrepared(); }
 
 void freeLarge(void* block, std::size_t bytes) noexcept
 {

@@ -5,6 +5,7 @@
 // time is what costs most when a register of 100 MB loads in a virtual
 // machine (a 100k-entry order table took 200 faults, 2.5 ms).
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <new>
 
@@ -13,6 +14,14 @@ namespace qev {
 // Throws std::bad_alloc when no memory is left.
 void* allocateLarge(std::size_t bytes);
 void freeLarge(void* block, std::size_t bytes) noexcept;
+
+// Makes blocks of these sizes ready, their pages faulted in all in one
+// round, for the next allocateLarge calls of the same sizes: a step that
+// knows its tables pays for fresh memory once instead of once a table.
+// Blocks made ready before and not taken are given back first.
+void prepareLarge(std::initializer_list<std::size_t> sizes);
+// Gives back the blocks made ready and not taken.
+void releasePreparedLarge();
 
 template <class T>
 struct LargeAllocator {

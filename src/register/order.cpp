@@ -167,6 +167,11 @@ void undoReorder(Register& reg, const Positions& applied)
 void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)
 {
     const auto& records = loaded.records;
+    // The sort's keys, their merge and the order, then the grid rows the
+    // start-up builds next: fresh memory in one round.
+    const std::size_t n = records.size();
+    const std::size_t key = !order.empty() && order.front() == '1' ? sizeof(NameKey) : sizeof(std::uint64_t);
+    prepareLarge({n * key, n * key, n * sizeof(std::size_t), n * sizeof(GridRow)});
     const Table<std::size_t> sorted =
         orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
     reg.adopt(std::move(loaded), sorted);
@@ -217,6 +222,7 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
         firstRow[p + 1] += firstRow[p];
 
     GridRows rows(firstRow[parts]);
+    releasePreparedLarge(); // what the start-up made ready and did not take
     runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
         std::size_t at = firstRow[p];
         // The records' lines lie all over a big file's image: each is asked

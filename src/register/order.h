@@ -29,7 +29,8 @@ Positions sortRegister(Register& reg, std::string_view order);
 // Puts back the order the register had before `applied` was applied.
 void undoReorder(Register& reg, const Positions& applied);
 // The register takes a load's records already sorted so: adopt and
-// sortRegister in one pass, for the start-up.
+// sortRegister in one pass, for the start-up. The memory of the grid rows
+// that buildGridRows then builds is made ready with the sort's.
 void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order);
 
 // The admission date of a record as yyyymmdd, or eight blanks.

@@ -109,7 +109,14 @@ void Register::permute(std::span<const std::size_t> order, std::vector<bool>& pl
             continue;
         ParsedLine held = std::move(entries_[i]);
         std::size_t j = i;
+        // The entries of a cycle lie all over the table: the one a few
+        // moves ahead is asked for now.
+        std::size_t ahead = i;
+        for (int k = 0; k < 4; ++k)
+            ahead = order[ahead];
         while (order[j] != i) {
+            ahead = order[ahead];
+            __builtin_prefetch(&entries_[ahead]);
             entries_[j] = std::move(entries_[order[j]]);
             placed[j] = true;
             j = order[j];

@@ -1,7 +1,10 @@
 // Work split over threads, and whole-file images read by several threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
+#include <fstream>
 #include <fcntl.h>
 #include <stdexcept>
 #include <thread>
@@ -9,6 +12,7 @@
 #include <vector>
 
 #include "register/file_image.h"
+#include "register/large_memory.h"
 #include "register/parallel.h"
 #include "support/temp_folder.h"
 
@@ -109,4 +113,43 @@ TEST(FileImage, ReadsOnPastTheSizeGivenAndReportsReadErrors)
     EXPECT_FALSE(FileImage::read(folder, error));
     EXPECT_EQ(error, EISDIR);
     ::close(folder);
+}
+
+namespace {
+
+// Resident memory of this process, in MiB.
+double residentMiB()
+{
+    std::ifstream statm("/proc/self/statm");
+    long size = 0, resident = 0;
+    statm >> size >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+} // namespace
+
+TEST(LargeMemory, PreparedBlocksServeTheirSizeOnceAndTheRestAreGivenBack)
+{
+    const std::size_t mib = std::size_t(1) << 20;
+    const double start = residentMiB();
+    prepareLarge({5 * mib, 5 * mib, 3 * mib});
+    const double prepared = residentMiB();
+    if (prepared - start < 8)
+        GTEST_SKIP() << "big blocks come from the checked heap here";
+    EXPECT_GT(prepared - start, 13.5); // 6 + 6 + 4 MiB of huge pages, faulted in
+
+    // Two blocks of 5 MiB are taken, zeroed; the third one is mapped anew.
+    std::vector<char*> blocks;
+    for (int i = 0; i < 3; ++i) {
+        blocks.push_back(static_cast<char*>(allocateLarge(5 * mib)));
+        EXPECT_EQ(std::count(blocks.back(), blocks.back() + 5 * mib, '\0'), long(5 * mib));
+        std::memset(blocks.back(), 1, 5 * mib);
+    }
+    EXPECT_LT(residentMiB() - prepared, 7.5);
+    // The 3 MiB block nobody took is given back, and so are the others once freed.
+    releasePreparedLarge();
+    EXPECT_LT(residentMiB() - prepared, 7.5 - 3.5);
+    for (char* block : blocks)
+        freeLarge(block, 5 * mib);
+    EXPECT_LT(residentMiB() - start, 1.0);
 }
