@@ -149,7 +149,7 @@ void prepareLarge(std::initializer_list<std::size_t> sizes)
         }
         faultIn(blocks);
         std::lock_guard lock(preparedMutex);
-        prepared = blocks;
+        prepared.swap(blocks);
     } catch (...) {
         // Only a head start: the allocations map their own blocks.
         for (const Block& b : blocks)
