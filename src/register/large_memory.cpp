@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <mutex>
+#include <span>
 #include <vector>
 #include <sys/mman.h>
 
@@ -68,15 +69,15 @@ struct Block {
 // unit: the first touch of it fills all of it. Fresh memory comes slowly in
 // a virtual machine, and each round of it waits as long as its slowest
 // page: all the blocks of a step come in one round.
-void faultIn(const std::vector<Block>& blocks)
+void faultIn(std::span<const Block> blocks) noexcept
 {
-    std::vector<char*> pages;
-    for (const Block& b : blocks)
-        for (std::size_t at = 0; at < b.size; at += kHugePage)
-            pages.push_back(static_cast<char*>(b.at) + at);
-    if (pages.size() < 2)
-        return;
     try {
+        std::vector<char*> pages;
+        for (const Block& b : blocks)
+            for (std::size_t at = 0; at < b.size; at += kHugePage)
+                pages.push_back(static_cast<char*>(b.at) + at);
+        if (pages.size() < 2)
+            return;
         runRanges(pages.size(), partCount(pages.size(), 1), [&](std::size_t, std::size_t from, std::size_t to) {
             for (std::size_t p = from; p < to; ++p) {
                 volatile char* bytes = pages[p];
@@ -125,14 +126,9 @@ void* allocateLarge(std::size_t bytes)
         throw std::bad_alloc();
     if (void* ready = takePrepared(size))
         return ready;
-    void* block = mapBlock(size);
-    try {
-        faultIn({{block, size}});
-    } catch (...) {
-        ::munmap(block, size);
-        throw;
-    }
-    return block;
+    const Block block{mapBlock(size), size};
+    faultIn({&block, 1});
+    return block.at;
 }
 
 void prepareLarge(std::initializer_list<std::size_t> sizes)
@@ -142,6 +138,7 @@ void prepareLarge(std::initializer_list<std::size_t> sizes)
         return;
     std::vector<Block> blocks;
     try {
+        blocks.reserve(sizes.size());
         for (std::size_t bytes : sizes) {
             const std::size_t size = mappedSize(bytes);
             if (bytes >= kMappedFrom && size >= bytes)
@@ -158,6 +155,8 @@ void prepareLarge(std::initializer_list<std::size_t> sizes)
 }
 
 void releasePreparedLarge() { dropPrepared(); }
+
+bool largeBlocksMapped() { return kMapBigBlocks; }
 
 void freeLarge(void* block, std::size_t bytes) noexcept
 {

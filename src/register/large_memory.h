@@ -22,6 +22,9 @@ void freeLarge(void* block, std::size_t bytes) noexcept;
 void prepareLarge(std::initializer_list<std::size_t> sizes);
 // Gives back the blocks made ready and not taken.
 void releasePreparedLarge();
+// False where every block comes from the checked heap (sanitizer builds):
+// then nothing is mapped or made ready.
+bool largeBlocksMapped();
 
 template <class T>
 struct LargeAllocator {

@@ -8,6 +8,7 @@
 #include <sched.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 namespace qev {
@@ -38,16 +39,20 @@ Slot slots[kSlots];
 
 // Puts an anonymous copy of the bytes in place of the file's pages, at the
 // same addresses, in one step: a reader sees the same bytes before and after.
-// Only calls that a signal handler may make.
-void copyInPlace(Slot& s)
+// Only calls that a signal handler may make. false when no copy could be
+// made (no memory): the file's pages stay.
+bool copyInPlace(Slot& s)
 {
     void* copy = ::mmap(nullptr, s.length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (copy == MAP_FAILED)
-        return; // nothing more can be done: the mapping stays as it is
+        return false;
     std::memcpy(copy, s.data, s.size);
     ::mprotect(copy, s.length, PROT_READ);
-    if (::mremap(copy, s.length, s.length, MREMAP_MAYMOVE | MREMAP_FIXED, s.data) == MAP_FAILED)
+    if (::mremap(copy, s.length, s.length, MREMAP_MAYMOVE | MREMAP_FIXED, s.data) == MAP_FAILED) {
         ::munmap(copy, s.length);
+        return false;
+    }
+    return true;
 }
 
 void giveUpLease(Slot& s)
@@ -59,52 +64,101 @@ void giveUpLease(Slot& s)
     }
 }
 
-// false when the slot was not held under its lease.
+// false when the slot was not held under its lease. Without a copy the
+// lease is kept: the other program then waits for the system's lease-break
+// time instead of changing the pages under the register at once.
 bool detachHeld(Slot& s)
 {
     int held = Held;
     if (!s.state.compare_exchange_strong(held, Busy))
         return false;
-    copyInPlace(s);
+    if (!copyInPlace(s)) {
+        s.state.store(Held);
+        return true;
+    }
     giveUpLease(s);
     s.state.store(Detached);
     return true;
 }
 
-void onLeaseBreak(int, siginfo_t* info, void*)
+void detachForBreak(Slot& s)
+{
+    // Not held yet: the mapping's owner detaches as soon as it is.
+    // Held meanwhile: then it is ours to detach after all.
+    if (!detachHeld(s)) {
+        s.breakPending.store(true);
+        detachHeld(s);
+    }
+}
+
+void onLeaseBreak(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    for (Slot& s : slots) {
-        if (s.fd.load() != info->si_fd)
-            continue;
-        // Not held yet: the mapping's owner detaches as soon as it is.
-        // Held meanwhile: then it is ours to detach after all.
-        if (!detachHeld(s)) {
-            s.breakPending.store(true);
-            detachHeld(s);
-        }
+    if (signal == SIGIO) {
+        // The system sends a plain SIGIO when our signal could not be
+        // queued: it does not say which file, so every map is copied.
+        for (Slot& s : slots)
+            if (s.fd.load() >= 0)
+                detachForBreak(s);
+    } else if (info->si_code == POLL_MSG) { // a lease break, not a signal sent by hand
+        for (Slot& s : slots)
+            if (s.fd.load() == info->si_fd)
+                detachForBreak(s);
     }
     errno = savedErrno;
 }
 
+// Installs onLeaseBreak for `signal` unless another part of the program
+// already handles it.
+bool handle(int signal)
+{
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0)
+        return false;
+    if (old.sa_flags & SA_SIGINFO)
+        return old.sa_sigaction == onLeaseBreak;
+    if (old.sa_handler != SIG_DFL)
+        return false;
+    struct sigaction action {};
+    action.sa_sigaction = onLeaseBreak;
+    action.sa_flags = SA_SIGINFO | SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    return ::sigaction(signal, &action, nullptr) == 0;
+}
+
 // The signal a lease break sends; 0 when another part of the program
-// already handles that signal.
+// already handles it, or SIGIO, which stands in for it when it cannot be
+// queued and would otherwise end the program.
 int leaseSignal()
 {
     static const int signal = [] {
         const int candidate = SIGRTMIN + 4;
-        struct sigaction old {};
-        if (candidate > SIGRTMAX || ::sigaction(candidate, nullptr, &old) != 0)
+        if (candidate > SIGRTMAX || !handle(SIGIO) || !handle(candidate))
             return 0;
-        if ((old.sa_flags & SA_SIGINFO) || old.sa_handler != SIG_DFL)
-            return 0;
-        struct sigaction action {};
-        action.sa_sigaction = onLeaseBreak;
-        action.sa_flags = SA_SIGINFO | SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(candidate, &action, nullptr) == 0 ? candidate : 0;
+        return candidate;
     }();
     return signal;
+}
+
+// Leases are kept by the kernel that holds the file: on a network or
+// user-space file system another machine or process can change the file
+// without breaking them. Only file systems on this machine's disks and
+// memory are mapped.
+bool isLocalFileSystem(int fd)
+{
+    struct statfs fs {};
+    if (::fstatfs(fd, &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+    case 0xEF53:     // ext2, ext3, ext4
+    case 0x58465342: // xfs
+    case 0x9123683E: // btrfs
+    case 0xF2F52010: // f2fs
+    case 0x01021994: // tmpfs
+        return true;
+    default:
+        return false;
+    }
 }
 
 int claimSlot()
@@ -122,7 +176,7 @@ int claimSlot()
 std::unique_ptr<LeasedMap> LeasedMap::map(int fd)
 {
     const int signal = leaseSignal();
-    if (signal == 0)
+    if (signal == 0 || !isLocalFileSystem(fd))
         return nullptr;
     // Made first: nothing can fail once the lease is held.
     std::unique_ptr<LeasedMap> made(new LeasedMap(-1));

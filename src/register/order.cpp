@@ -172,9 +172,14 @@ void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)
     const std::size_t n = records.size();
     const std::size_t key = !order.empty() && order.front() == '1' ? sizeof(NameKey) : sizeof(std::uint64_t);
     prepareLarge({n * key, n * key, n * sizeof(std::size_t), n * sizeof(GridRow)});
-    const Table<std::size_t> sorted =
-        orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
-    reg.adopt(std::move(loaded), sorted);
+    try {
+        const Table<std::size_t> sorted =
+            orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
+        reg.adopt(std::move(loaded), sorted);
+    } catch (...) {
+        releasePreparedLarge();
+        throw;
+    }
 }
 
 bool passesFilter(const Record& record, std::string_view filter)

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
+#include <csignal>
 #include <fstream>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include "register/data_file.h"
@@ -50,6 +52,24 @@ int leasesHeld()
     return held;
 }
 
+// Whether a big file in `folder` must come mapped: on the local file systems
+// a test machine has, where the kernel grants a read lease.
+bool mappingExpected(const qev::test::TempFolder& folder)
+{
+    const std::string probe = folder.file("lease-probe");
+    folder.write("lease-probe", "x");
+    const int fd = ::open(probe.c_str(), O_RDONLY | O_CLOEXEC);
+    struct statfs fs {};
+    const bool local = fd >= 0 && ::fstatfs(fd, &fs) == 0 && (fs.f_type == 0xEF53 || fs.f_type == 0x01021994);
+    const bool granted = local && ::fcntl(fd, F_SETLEASE, F_RDLCK) == 0;
+    if (granted)
+        ::fcntl(fd, F_SETLEASE, F_UNLCK);
+    if (fd >= 0)
+        ::close(fd);
+    ::unlink(probe.c_str());
+    return granted;
+}
+
 // Runs a shell command as another program would; its seconds.
 double runOutside(const std::string& command)
 {
@@ -81,13 +101,14 @@ TEST(LeasedMap, AnotherProgramChangingTheFileWaitsForOurCopyAndChangesNothingLoa
          original.size()},
         {"appended to", "printf 'XYZ' >> '" + file + "'", original.size() + 3},
     };
+    if (!mappingExpected(dir))
+        GTEST_SKIP() << "no read lease on this file system: files are read";
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.what);
         dir.write("f.dat", original);
         auto image = readImage(file);
         ASSERT_TRUE(image);
-        if (!image->mapped())
-            GTEST_SKIP() << "no read lease on this file system: the file was read";
+        ASSERT_TRUE(image->mapped());
         EXPECT_FALSE(image->mapped()->detached());
         EXPECT_EQ(leasesHeld(), 1);
 
@@ -104,6 +125,8 @@ TEST(LeasedMap, AnotherProgramChangingTheFileWaitsForOurCopyAndChangesNothingLoa
 TEST(LeasedMap, TheLeaseEndsWithTheImageAndImagesBeyondTheSlotsAreRead)
 {
     qev::test::TempFolder dir;
+    if (!mappingExpected(dir))
+        GTEST_SKIP() << "no read lease on this file system: files are read";
     std::vector<std::string> contents;
     std::vector<std::shared_ptr<const FileImage>> images;
     int mapped = 0;
@@ -114,8 +137,6 @@ TEST(LeasedMap, TheLeaseEndsWithTheImageAndImagesBeyondTheSlotsAreRead)
         ASSERT_TRUE(images.back());
         mapped += images.back()->mapped() != nullptr;
     }
-    if (mapped == 0)
-        GTEST_SKIP() << "no read lease on this file system";
     EXPECT_EQ(mapped, 8);
     EXPECT_EQ(leasesHeld(), 8);
     for (std::size_t i = 0; i < images.size(); ++i)
@@ -150,10 +171,37 @@ TEST(LeasedMap, ASaveAfterTheFileWasCopiedOverWritesTheRegisterAsLoaded)
     Register reg;
     reg.adopt(LER_ARQ_IMP(dir.file("QEVCLI.dat"), sink));
     ASSERT_EQ(reg.size(), lines.size());
+    if (mappingExpected(dir)) {
+        EXPECT_EQ(leasesHeld(), 1); // the register lies in the mapped file
+    }
     runOutside("cp '" + dir.file("office.dat") + "' '" + dir.file("QEVCLI.dat") + "'");
 
     EXPECT_EQ(reg.record(3999).raw(2), "EMPREGADO 4000");
     ASSERT_TRUE(writeDataFile(dir.file("QEVCLI.dat"), reg, sink, {false}));
     EXPECT_EQ(dir.read("QEVCLI.dat"), loadedBytes);
     EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST(LeasedMap, SignalsSentByHandCopyNothingAndAPlainSigioEndsNoProgram)
+{
+    qev::test::TempFolder dir;
+    if (!mappingExpected(dir))
+        GTEST_SKIP() << "no read lease on this file system: files are read";
+    const std::string original = patternBytes(std::size_t(2) << 20, 3);
+    dir.write("f.dat", original);
+    auto image = readImage(dir.file("f.dat"));
+    ASSERT_TRUE(image && image->mapped());
+
+    // The lease's signal sent by hand, its value any descriptor number.
+    for (int value = 0; value < 256; ++value)
+        ASSERT_EQ(::sigqueue(::getpid(), SIGRTMIN + 4, sigval{value}), 0);
+    EXPECT_FALSE(image->mapped()->detached());
+    EXPECT_EQ(leasesHeld(), 1);
+
+    // A plain SIGIO is what the system sends when the lease's signal cannot
+    // be queued: it names no file, so the bytes are copied to be safe.
+    ASSERT_EQ(::kill(::getpid(), SIGIO), 0);
+    EXPECT_TRUE(image->mapped()->detached());
+    EXPECT_EQ(leasesHeld(), 0);
+    EXPECT_TRUE(image->bytes() == original);
 }

@@ -131,11 +131,11 @@ double residentMiB()
 TEST(LargeMemory, PreparedBlocksServeTheirSizeOnceAndTheRestAreGivenBack)
 {
     const std::size_t mib = std::size_t(1) << 20;
+    if (!largeBlocksMapped())
+        GTEST_SKIP() << "big blocks come from the checked heap here";
     const double start = residentMiB();
     prepareLarge({5 * mib, 5 * mib, 3 * mib});
     const double prepared = residentMiB();
-    if (prepared - start < 8)
-        GTEST_SKIP() << "big blocks come from the checked heap here";
     EXPECT_GT(prepared - start, 13.5); // 6 + 6 + 4 MiB of huge pages, faulted in
 
     // Two blocks of 5 MiB are taken, zeroed; the third one is mapped anew.
