@@ -62,10 +62,8 @@ int main(int argc, char** argv)
         return 1;
     phase("read and parse");
     qev::Register reg;
-    qev::adoptSorted(reg, std::move(loaded), "1");
-    phase("sort and adopt");
-    qev::GridRows rows = qev::buildGridRows(reg, "");
-    phase("grid rows");
+    const qev::GridRows rows = qev::adoptSortedWithRows(reg, std::move(loaded), "1", "");
+    phase("sort, adopt, grid rows");
     std::printf("%zu records, %zu unreadable lines, %zu grid rows\n", reg.size(), reg.unreadable().size(),
                 rows.size());
     if (!save || reg.empty())

@@ -113,8 +113,7 @@ void startupLoad(benchmark::State& state, int saveTexts)
     SilentSink sink;
     for (auto _ : state) {
         Register reg;
-        adoptSorted(reg, LER_ARQ_IMP(path, sink), "1");
-        GridRows rows = buildGridRows(reg, "");
+        GridRows rows = adoptSortedWithRows(reg, LER_ARQ_IMP(path, sink), "1", "");
         if (rows.size() != std::size_t(count))
             state.SkipWithError("wrong row count");
         benchmark::DoNotOptimize(rows.data());

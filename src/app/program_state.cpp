@@ -80,9 +80,8 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
     // be read has had its message, and no write is tried on it.
     if (st.loadStatus != LoadResult::Status::OpenFailed && replaceError(st.ARQLEI) != 0)
         sink.show(BoxKind::Information, "", dataFileReadOnlyMessage(st.ARQLEI));
-    adoptSorted(st.MATGERAL, std::move(loaded), st.ORDEM_ATUAL);
+    st.MAT_EMPREGA = adoptSortedWithRows(st.MATGERAL, std::move(loaded), st.ORDEM_ATUAL, st.FILTRO_ATUAL);
     st.TOTALCAD = st.MATGERAL.size();
-    st.MAT_EMPREGA = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
 
     (void)codeTables();
     st.LNOVO = 0;

@@ -164,22 +164,44 @@ void undoReorder(Register& reg, const Positions& applied)
     reg.reorder(back);
 }
 
-void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)
+namespace {
+
+// Makes the fresh memory of a start-up's sort (keys, their merge, the
+// order) and of `rows` grid rows ready in one round; what is not taken is
+// given back when it ends.
+class StartupTables {
+public:
+    StartupTables(std::size_t n, std::string_view order, std::size_t rows)
+    {
+        const std::size_t key = !order.empty() && order.front() == '1' ? sizeof(NameKey) : sizeof(std::uint64_t);
+        prepareLarge({n * key, n * key, n * sizeof(std::size_t), rows * sizeof(GridRow)});
+    }
+    ~StartupTables() { releasePreparedLarge(); }
+    StartupTables(const StartupTables&) = delete;
+    StartupTables& operator=(const StartupTables&) = delete;
+};
+
+void adoptInOrder(Register& reg, LoadResult&& loaded, std::string_view order)
 {
     const auto& records = loaded.records;
-    // The sort's keys, their merge and the order, then the grid rows the
-    // start-up builds next: fresh memory in one round.
-    const std::size_t n = records.size();
-    const std::size_t key = !order.empty() && order.front() == '1' ? sizeof(NameKey) : sizeof(std::uint64_t);
-    prepareLarge({n * key, n * key, n * sizeof(std::size_t), n * sizeof(GridRow)});
-    try {
-        const Table<std::size_t> sorted =
-            orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
-        reg.adopt(std::move(loaded), sorted);
-    } catch (...) {
-        releasePreparedLarge();
-        throw;
-    }
+    const Table<std::size_t> sorted =
+        orderOf(records.size(), [&](std::size_t i) -> const Record& { return records[i].record; }, order);
+    reg.adopt(std::move(loaded), sorted);
+}
+
+} // namespace
+
+void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order)
+{
+    const StartupTables tables(loaded.records.size(), order, 0);
+    adoptInOrder(reg, std::move(loaded), order);
+}
+
+GridRows adoptSortedWithRows(Register& reg, LoadResult&& loaded, std::string_view order, std::string_view filter)
+{
+    const StartupTables tables(loaded.records.size(), order, loaded.records.size());
+    adoptInOrder(reg, std::move(loaded), order);
+    return buildGridRows(reg, filter);
 }
 
 bool passesFilter(const Record& record, std::string_view filter)
@@ -227,7 +249,6 @@ GridRows buildGridRows(const Register& reg, std::string_view filter)
         firstRow[p + 1] += firstRow[p];
 
     GridRows rows(firstRow[parts]);
-    releasePreparedLarge(); // what the start-up made ready and did not take
     runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
         std::size_t at = firstRow[p];
         // The records' lines lie all over a big file's image: each is asked

@@ -29,9 +29,11 @@ Positions sortRegister(Register& reg, std::string_view order);
 // Puts back the order the register had before `applied` was applied.
 void undoReorder(Register& reg, const Positions& applied);
 // The register takes a load's records already sorted so: adopt and
-// sortRegister in one pass, for the start-up. The memory of the grid rows
-// that buildGridRows then builds is made ready with the sort's.
+// sortRegister in one pass, for the start-up.
 void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order);
+// The same, then buildGridRows under `filter`; the rows' memory comes in
+// one round with the sort's.
+GridRows adoptSortedWithRows(Register& reg, LoadResult&& loaded, std::string_view order, std::string_view filter);
 
 // The admission date of a record as yyyymmdd, or eight blanks.
 std::string admissionKey(const Record& record);

@@ -165,6 +165,14 @@ TEST_F(BigRegister, BothOrdersUnderBothTextRulesMatchAStableSortOnWholeKeys)
         sortRegister(sorted, order);
         for (std::size_t i = 0; i < adopted.size(); i += 97)
             EXPECT_EQ(adopted.line(i), sorted.line(i));
+        // With the grid rows of the start-up: those of the register it makes,
+        // under any filter, none passing too.
+        for (const char* filter : {"", "2019", "1990"}) {
+            Register withRows;
+            const GridRows rows = adoptSortedWithRows(withRows, load(), order, filter);
+            EXPECT_EQ(qev::test::codesOf(withRows), qev::test::codesOf(adopted)) << order;
+            EXPECT_TRUE(rows == buildGridRows(withRows, filter)) << order << " " << filter;
+        }
     }
     setTextRules(saved);
 }

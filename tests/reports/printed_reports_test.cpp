@@ -95,6 +95,28 @@ protected:
         return file(name);
     }
 
+    // What printBoth leaves: the job on `queue`, kept under `jobName`, and
+    // the PDF file `pdfName`, both read back; the other queue got nothing
+    // and no box was shown.
+    struct Printed {
+        std::string job;
+        std::vector<std::string> pages;
+        std::vector<PdfWord> words, pdfWords;
+    };
+    Printed printedAndPdf(const std::string& queue, const std::string& idleQueue, const std::string& jobName,
+                          const std::string& pdfName)
+    {
+        Printed out;
+        out.job = keepJob(queue, 1, jobName);
+        EXPECT_TRUE(folder().exists(pdfName));
+        EXPECT_EQ(TestQueues::submitted(idleQueue), 0u);
+        EXPECT_TRUE(boxes().empty());
+        out.pages = pdfPages(out.job);
+        out.words = pdfWords(out.job);
+        out.pdfWords = pdfWords(file(pdfName));
+        return out;
+    }
+
     TestQueues queues;
 };
 
@@ -155,17 +177,10 @@ TEST_F(PrintedReportTest, ListPrintedOnTheChosenPrinterStandsWhereThePdfPutsIt)
     startReports(employees(51), kIni);
     const auto fromMenu = [this] { form().action(QStringLiteral("MenuListagem"))->trigger(); };
     printBoth(kOther, false, fromMenu);
-    const std::string printed = keepJob(kOther, 1, "printed-list.pdf");
-    const std::string pdf = file("Listagem de Empregados.pdf");
-    ASSERT_TRUE(folder().exists("Listagem de Empregados.pdf"));
-    EXPECT_EQ(TestQueues::submitted(kUsual), 0u);
-    EXPECT_TRUE(boxes().empty());
-
-    const auto pages = pdfPages(printed);
+    const Printed printed = printedAndPdf(kOther, kUsual, "printed-list.pdf", "Listagem de Empregados.pdf");
+    const auto& [job, pages, words, pdfWordsOf] = printed;
     ASSERT_EQ(pages.size(), 2u);
-    EXPECT_NE(pdfInfo(printed).find("(A4)"), std::string::npos) << pdfInfo(printed);
-    const auto words = pdfWords(printed);
-    const auto pdfWordsOf = pdfWords(pdf);
+    EXPECT_NE(pdfInfo(job).find("(A4)"), std::string::npos) << pdfInfo(job);
     for (const char* text : {"LISTAGEM DE EMPREGADOS - QEVCLI", "Pag: 1", "Usuario - Cliente", "Padaria Pão Quente Ltda",
                              "Nome do empregado", "Admissao", "No. do CPF", "No. do PIS", "EMPREGADO 001",
                              "EMPREGADO 002", "EMPREGADO 050", "Continua na pag.: 2"})
@@ -216,17 +231,10 @@ TEST_F(PrintedReportTest, CompleteRecordPrintedOnTheDefaultPrinterStandsWhereThe
     const std::string line = salariedEmployee();
     startReports({line}, kIni);
     printBoth(kUsual, false);
-    const std::string printed = keepJob(kUsual, 1, "printed-record.pdf");
-    const std::string pdf = file("Cadastro de Empregado.pdf");
-    ASSERT_TRUE(folder().exists("Cadastro de Empregado.pdf"));
-    EXPECT_EQ(TestQueues::submitted(kOther), 0u);
-    EXPECT_TRUE(boxes().empty());
-
-    const auto pages = pdfPages(printed);
+    const Printed printed = printedAndPdf(kUsual, kOther, "printed-record.pdf", "Cadastro de Empregado.pdf");
+    const auto& [job, pages, words, pdfWordsOf] = printed;
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_EQ(pages[0].find("Continua"), std::string::npos);
-    const auto words = pdfWords(printed);
-    const auto pdfWordsOf = pdfWords(pdf);
     const std::string cpf = alltrimmed(recordOf(line).raw(25));
     for (const std::string& text :
          {std::string("FICHA COMPLETA DE EMPREGADO"), std::string("Pag: 1"), std::string("IDENTIFICACAO"),
