@@ -2,6 +2,7 @@
 // then MAIN.
 #include <string>
 
+#include "dispatch/password_protection.h"
 #include "dispatch/window/dispatch_commands.h"
 #include "dispatch/window/send_window.h"
 #include "failure/environment.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     const qev::ui::InstanceLock lock(program);
     qev::FailureAwareApplication application(argc, argv);
 
+    qev::dispatch::PasswordProtection().secureKey();
     qev::dispatch::installDispatchCommands();
     qev::reports::installReportCommands();
     qev::dispatch::setPdfWriter(qev::reports::writeRecordPdf);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <optional>
 
 #include "app/program_state.h"
 #include "register/check_digits.h"
@@ -61,7 +62,9 @@ MailAccount readMailAccount(const Settings& ini, const PasswordProtection& prote
     MailAccount m;
     m.DESTINATARIO = ini.READINIMYSQ("EMAIL", "DESTINATARIO", "");
     m.USUARIO = ini.READINIMYSQ("EMAIL", "USUARIO", "");
-    m.SENHA = protection.reveal(ini.READINIMYSQ("EMAIL", "SENHA", ""));
+    const std::optional<std::string> senha = protection.reveal(ini.READINIMYSQ("EMAIL", "SENHA", ""));
+    m.SENHA = senha.value_or("");
+    m.unreadablePassword = !senha;
     m.SERVIDOR = ini.READINIMYSQ("EMAIL", "SERVIDOR", kDefaultServer);
     m.EMAILCLI = ini.READINIMYSQ("EMAIL", "EMAILCLI", "");
     m.ASSUNTO = ini.READINIMYSQ("EMAIL", "ASSUNTO", "");
@@ -108,6 +111,11 @@ bool writeSettingsValues(const SettingsValues& v, const Settings& ini, const Pas
         sink.show(BoxKind::Stop, "",
                   "A senha do email nao pode ser protegida (" + error + ").\r\nNenhuma configuracao foi gravada.");
         return false;
+    }
+    if (senha.empty()) {
+        std::string stored = ini.READINIMYSQ("EMAIL", "SENHA", "");
+        if (!protection.reveal(stored))
+            senha = std::move(stored);
     }
     const std::array<std::string, 11> values{alltrimmed(v.NOMECLIENTE),       alltrimmed(v.CNPJCLIENTE),
                                              alltrimmed(v.NOMESERVIDO),       alltrimmed(v.PASTAGRAVAC),

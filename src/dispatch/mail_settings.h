@@ -31,7 +31,14 @@ struct MailAccount {
     std::string EMAILCLI;     // sender address
     std::string ASSUNTO;      // subject
     std::string TEXTONFE;     // base text (kDefaultMessage when none is stored)
+    // A protected SENHA that cannot be turned back: SENHA is then empty and
+    // no stand-in for it; nothing may be sent with it.
+    bool unreadablePassword = false;
 };
+
+// The box of an unreadable stored password (CP1252).
+inline constexpr std::string_view kUnreadablePassword =
+    "A senha do email gravada nao pode ser lida.\r\nDigite-a novamente em Configura\xE7\xE3o.";
 
 // The eleven values of the settings window.
 struct SettingsValues {
@@ -58,9 +65,10 @@ bool acceptClientNumber(std::string_view number, MessageSink& sink);
 
 // Writes the values, each trimmed, one key at a time in the window's order;
 // TEXTONFE with any line breaks as CR LF and then "#". The password is
-// protected before anything is written. false after a box naming the
-// setting when the protection or a write fails; later keys are then not
-// written.
+// protected before anything is written; an empty one leaves a stored
+// password that cannot be read as it is, so it is never replaced by an empty
+// one. false after a box naming the setting when the protection or a write
+// fails; later keys are then not written.
 bool writeSettingsValues(const SettingsValues& values, const Settings& ini, const PasswordProtection& protection,
                          MessageSink& sink);
 

@@ -49,9 +49,22 @@ std::string errorText(int error)
     return std::strerror(error);
 }
 
-int openFolder(const std::string& folder)
+// The key folder, opened only when it is the user's and then closed to
+// others if it was open to them; -1 otherwise (errno EPERM: another user's).
+int openKeyFolder(const std::string& folder)
 {
-    return ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid()) {
+        ::close(fd);
+        errno = EPERM;
+        return -1;
+    }
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd, 0700);
+    return fd;
 }
 
 // All `size` bytes through read or write, again after a signal; false on an
@@ -74,7 +87,9 @@ bool whole(Io io, int fd, Byte* bytes, std::size_t size)
 bool readAll(int fd, unsigned char* out, std::size_t size) { return whole(::read, fd, out, size); }
 bool writeAll(int fd, const unsigned char* in, std::size_t size) { return whole(::write, fd, in, size); }
 
-// Reads the key file of an open folder; errno tells why not (ENOENT: none yet).
+// Reads the key file of an open folder, closing it to others first when it
+// is open to them; errno tells why not (ENOENT: none yet; EPERM or EACCES:
+// another user's; EINVAL: no key).
 bool readKey(int folder, Key& key)
 {
     const Fd fd(::openat(folder, std::string(kKeyFileName).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
@@ -83,10 +98,16 @@ bool readKey(int folder, Key& key)
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0)
         return false;
-    if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_size != off_t(kKeySize)) {
+    if (st.st_uid != ::geteuid()) {
+        errno = EPERM;
+        return false;
+    }
+    if (!S_ISREG(st.st_mode) || st.st_size != off_t(kKeySize)) {
         errno = EINVAL;
         return false;
     }
+    if ((st.st_mode & 077) != 0)
+        ::fchmod(fd.get(), 0600);
     if (!readAll(fd.get(), key.bytes.data(), kKeySize)) {
         errno = EIO;
         return false;
@@ -107,8 +128,9 @@ bool makeFolders(const std::string& path)
 }
 
 // A new random key, linked in under its name only once it is whole, so no
-// reader ever sees a part of it; another process's key made meanwhile wins.
-bool createKey(int folder, Key& key)
+// reader ever sees a part of it; another process's key made meanwhile wins,
+// unless `replace` puts the new key in place of one that cannot serve.
+bool createKey(int folder, Key& key, bool replace)
 {
     if (RAND_bytes(key.bytes.data(), int(kKeySize)) != 1) {
         errno = EIO;
@@ -130,7 +152,9 @@ bool createKey(int folder, Key& key)
             return false;
         }
     }
-    const int linked = ::linkat(folder, temp.c_str(), folder, std::string(kKeyFileName).c_str(), 0);
+    const std::string name(kKeyFileName);
+    const int linked = replace ? ::renameat(folder, temp.c_str(), folder, name.c_str())
+                               : ::linkat(folder, temp.c_str(), folder, name.c_str(), 0);
     const int err = errno;
     ::unlinkat(folder, temp.c_str(), 0);
     if (linked != 0) {
@@ -208,22 +232,19 @@ bool PasswordProtection::protect(std::string_view password, std::string& stored,
         error = errorText(errno) + ": " + folder_;
         return false;
     }
-    const Fd folder(openFolder(folder_));
+    const Fd folder(openKeyFolder(folder_));
     if (folder.get() < 0) {
         error = errorText(errno) + ": " + folder_;
         return false;
     }
-    struct stat st {};
-    if (::fstat(folder.get(), &st) != 0 || st.st_uid != ::geteuid()) {
-        error = errorText(EPERM) + ": " + folder_;
-        return false;
-    }
-    if ((st.st_mode & 077) != 0)
-        ::fchmod(folder.get(), 0700);
     Key key;
-    if (!readKey(folder.get(), key) && (errno != ENOENT || !createKey(folder.get(), key))) {
-        error = errorText(errno) + ": " + folder_ + "/" + std::string(kKeyFileName);
-        return false;
+    if (!readKey(folder.get(), key)) {
+        const int why = errno;
+        const bool useless = why == EPERM || why == EACCES || why == EINVAL;
+        if ((why != ENOENT && !useless) || !createKey(folder.get(), key, useless)) {
+            error = errorText(errno) + ": " + folder_ + "/" + std::string(kKeyFileName);
+            return false;
+        }
     }
 
     std::array<unsigned char, kNonceSize> nonce{};
@@ -251,17 +272,17 @@ bool PasswordProtection::protect(std::string_view password, std::string& stored,
     return true;
 }
 
-std::string PasswordProtection::reveal(std::string_view stored) const
+std::optional<std::string> PasswordProtection::reveal(std::string_view stored) const
 {
     if (!isProtected(stored))
         return std::string(stored);
     std::string sealed;
     if (!unbase64(stored.substr(kProtectedMarker.size()), sealed) || sealed.size() < kNonceSize + kTagSize)
-        return {};
-    const Fd folder(openFolder(folder_));
+        return std::nullopt;
+    const Fd folder(openKeyFolder(folder_));
     Key key;
     if (folder.get() < 0 || !readKey(folder.get(), key))
-        return {};
+        return std::nullopt;
     const auto* in = reinterpret_cast<const unsigned char*>(sealed.data());
     const std::size_t size = sealed.size() - kNonceSize - kTagSize;
     std::string password(size, '\0');
@@ -277,9 +298,17 @@ std::string PasswordProtection::reveal(std::string_view stored) const
         && EVP_DecryptFinal_ex(c.ctx, reinterpret_cast<unsigned char*>(password.data()) + n, &tail) == 1;
     if (!ok) {
         OPENSSL_cleanse(password.data(), password.size());
-        return {};
+        return std::nullopt;
     }
     return password;
+}
+
+void PasswordProtection::secureKey() const
+{
+    const Fd folder(openKeyFolder(folder_));
+    Key key;
+    if (folder.get() >= 0)
+        readKey(folder.get(), key);
 }
 
 } // namespace qev::dispatch

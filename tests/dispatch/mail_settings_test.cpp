@@ -2,7 +2,11 @@
 // form of the writes, the client number tests and the protected password.
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <unistd.h>
 #include <sys/stat.h>
 
 #include "app/program_state.h"
@@ -151,7 +155,7 @@ TEST_F(MailSettings, ClearLegacyValueIsReadAndProtectedAtTheNextSave)
     EXPECT_EQ(readMailAccount(ini(), protection).SENHA, "antiga123");
 }
 
-TEST_F(MailSettings, DamagedOrForeignValuesReadEmpty)
+TEST_F(MailSettings, DamagedOrForeignValuesAreNeverRevealed)
 {
     std::string stored, error;
     ASSERT_TRUE(protection.protect("segredo", stored, error));
@@ -166,13 +170,168 @@ TEST_F(MailSettings, DamagedOrForeignValuesReadEmpty)
         "QEVAES1:AAAA",
     };
     for (const std::string& c : cases)
-        EXPECT_EQ(protection.reveal(c), "") << c;
+        EXPECT_EQ(protection.reveal(c), std::nullopt) << c;
     // Another user's key (or none at all) never shows the stored text.
-    EXPECT_EQ(PasswordProtection(home.file("outro/qevcli")).reveal(stored), "");
+    EXPECT_EQ(PasswordProtection(home.file("outro/qevcli")).reveal(stored), std::nullopt);
     std::string otherStored;
     PasswordProtection other(home.file("outro2/qevcli"));
     ASSERT_TRUE(other.protect("segredo", otherStored, error));
-    EXPECT_EQ(protection.reveal(otherStored), "");
+    EXPECT_EQ(protection.reveal(otherStored), std::nullopt);
+    // Empty and clear values are no damage.
+    EXPECT_EQ(protection.reveal(""), "");
+    EXPECT_EQ(protection.reveal("antiga123"), "antiga123");
+}
+
+TEST_F(MailSettings, AnUnreadablePasswordIsSaidKeptUntilOneIsTypedAndNeverEmptied)
+{
+    struct Case {
+        const char* damage;
+        std::function<std::string(const PasswordProtection& p, const std::string& stored)> make; // SENHA stored
+        bool moved; // read through another key folder
+    };
+    const std::string key = "/senha.key";
+    const Case cases[] = {
+        {"key file missing",
+         [&](const PasswordProtection& p, const std::string& stored) {
+             std::filesystem::remove(p.keyFolder() + key);
+             return stored;
+         },
+         false},
+        {"key file replaced",
+         [&](const PasswordProtection& p, const std::string& stored) {
+             std::ofstream(p.keyFolder() + key, std::ios::binary | std::ios::trunc) << std::string(32, 'k');
+             return stored;
+         },
+         false},
+        {"key folder moved", [](const PasswordProtection&, const std::string& stored) { return stored; }, true},
+        {"one base64 character altered",
+         [](const PasswordProtection&, std::string stored) {
+             char& c = stored[stored.size() / 2];
+             c = c == 'A' ? 'B' : 'A';
+             return stored;
+         },
+         false},
+        {"marker followed by garbage",
+         [](const PasswordProtection&, const std::string&) { return std::string("QEVAES1:#lixo# 123"); }, false},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.damage);
+        const PasswordProtection writer(home.file("w" + std::to_string(++n) + "/qevcli"));
+        const PasswordProtection reader = c.moved ? PasswordProtection(home.file("novo" + std::to_string(n) + "/qevcli"))
+                                                  : writer;
+        std::string stored, error;
+        ASSERT_TRUE(writer.protect("segredo", stored, error)) << error;
+        const std::string damaged = c.make(writer, stored);
+        folder.write("QEVCLI.ini", "[EMAIL]\r\nUSUARIO=conta\r\nSENHA=" + damaged + "\r\n");
+
+        MailAccount read = readMailAccount(ini(), reader);
+        EXPECT_TRUE(read.unreadablePassword);
+        EXPECT_EQ(read.SENHA, "");
+        EXPECT_EQ(read.USUARIO, "conta");
+
+        // Saved with the password box left empty: the stored text stays.
+        SettingsValues v = typed();
+        v.mail.SENHA = " ";
+        ASSERT_TRUE(writeSettingsValues(v, ini(), reader, sink));
+        EXPECT_NE(bytes().find("\r\nSENHA=" + damaged + "\r\n"), std::string::npos);
+        EXPECT_TRUE(readMailAccount(ini(), reader).unreadablePassword);
+
+        // A password typed again is stored and read back.
+        v.mail.SENHA = "nova";
+        ASSERT_TRUE(writeSettingsValues(v, ini(), reader, sink));
+        read = readMailAccount(ini(), reader);
+        EXPECT_FALSE(read.unreadablePassword);
+        EXPECT_EQ(read.SENHA, "nova");
+        EXPECT_TRUE(sink.boxes.empty());
+    }
+
+    // An empty or clear SENHA is no damage, and an empty box empties it.
+    for (const std::string senha : {"", "antiga123"}) {
+        folder.write("QEVCLI.ini", "[EMAIL]\r\nSENHA=" + senha + "\r\n");
+        EXPECT_FALSE(readMailAccount(ini(), protection).unreadablePassword) << senha;
+        EXPECT_EQ(readMailAccount(ini(), protection).SENHA, senha);
+        SettingsValues v = typed();
+        v.mail.SENHA = "";
+        ASSERT_TRUE(writeSettingsValues(v, ini(), protection, sink));
+        EXPECT_NE(bytes().find("\r\nSENHA=\r\n"), std::string::npos) << senha;
+    }
+}
+
+// Owner and mode bits of a path (st_mode, never access()).
+struct Owned {
+    uid_t uid;
+    mode_t mode;
+    bool operator==(const Owned&) const = default;
+};
+Owned ownedOf(const std::string& path)
+{
+    struct stat s {};
+    EXPECT_EQ(::lstat(path.c_str(), &s), 0) << path;
+    return {s.st_uid, mode_t(s.st_mode & 07777)};
+}
+
+TEST_F(MailSettings, KeyOpenToOthersIsClosedAtStartAndOnUse)
+{
+    std::string stored, error;
+    ASSERT_TRUE(protection.protect("segredo", stored, error)) << error;
+    const std::string folderPath = protection.keyFolder(), keyPath = folderPath + "/senha.key";
+    const std::function<void()> uses[] = {
+        [&] { protection.secureKey(); },
+        [&] { EXPECT_EQ(protection.reveal(stored), "segredo"); },
+    };
+    for (const auto& use : uses) {
+        ASSERT_EQ(::chmod(keyPath.c_str(), 0644), 0);
+        ASSERT_EQ(::chmod(folderPath.c_str(), 0755), 0);
+        use();
+        EXPECT_EQ(ownedOf(keyPath), (Owned{::geteuid(), 0600}));
+        EXPECT_EQ(ownedOf(folderPath), (Owned{::geteuid(), 0700}));
+    }
+    EXPECT_EQ(protection.reveal(stored), "segredo");
+    // Nothing to close makes nothing.
+    PasswordProtection none(home.file("nada/qevcli"));
+    none.secureKey();
+    EXPECT_FALSE(std::filesystem::exists(home.file("nada")));
+}
+
+TEST_F(MailSettings, AnotherUsersKeyIsNeverUsedAndASaveReplacesIt)
+{
+    constexpr uid_t kOther = 65534;
+    std::string stored, error;
+    ASSERT_TRUE(protection.protect("segredo", stored, error)) << error;
+    const std::string folderPath = protection.keyFolder(), keyPath = folderPath + "/senha.key";
+    ASSERT_EQ(::chmod(keyPath.c_str(), 0644), 0);
+    if (::chown(keyPath.c_str(), kOther, kOther) != 0)
+        GTEST_SKIP() << "needs root to give the key to another user";
+    std::string oldKey;
+    int readError = 0;
+    ASSERT_TRUE(readWholeFile(keyPath, oldKey, readError));
+
+    protection.secureKey();
+    EXPECT_EQ(ownedOf(keyPath), (Owned{kOther, 0644})); // not ours to change
+    EXPECT_EQ(protection.reveal(stored), std::nullopt);
+    folder.write("QEVCLI.ini", "[EMAIL]\r\nSENHA=" + stored + "\r\n");
+    EXPECT_TRUE(readMailAccount(ini(), protection).unreadablePassword);
+
+    // A password typed again goes under a new key of the user's own.
+    SettingsValues v = typed();
+    v.mail.SENHA = "nova";
+    ASSERT_TRUE(writeSettingsValues(v, ini(), protection, sink));
+    EXPECT_EQ(ownedOf(keyPath), (Owned{::geteuid(), 0600}));
+    std::string newKey;
+    ASSERT_TRUE(readWholeFile(keyPath, newKey, readError));
+    EXPECT_EQ(newKey.size(), 32u);
+    EXPECT_NE(newKey, oldKey);
+    EXPECT_EQ(readMailAccount(ini(), protection).SENHA, "nova");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folderPath), {}), 1);
+
+    // A key folder of another user's is neither used nor changed.
+    ASSERT_EQ(::chmod(folderPath.c_str(), 0755), 0);
+    ASSERT_EQ(::chown(folderPath.c_str(), kOther, kOther), 0);
+    protection.secureKey();
+    EXPECT_EQ(ownedOf(folderPath), (Owned{kOther, 0755}));
+    EXPECT_TRUE(readMailAccount(ini(), protection).unreadablePassword);
+    EXPECT_FALSE(protection.protect("x", stored, error));
 }
 
 TEST_F(MailSettings, ProtectionFailureWritesNothing)

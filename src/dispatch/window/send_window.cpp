@@ -33,6 +33,7 @@ struct Opening {
     std::vector<std::string> ANEXOS; // paths on disk
     QString COMPRIMIDOS;             // archive name without ".zip", as shown
     std::string archivePath;         // the archive on disk; empty when none or refused
+    bool unreadablePassword = false; // of the account shown
     bool sending = false;
 };
 std::optional<Opening> opening;
@@ -57,6 +58,8 @@ MailAccount readAccount()
 
 void showAccount(kit::Window& w, const MailAccount& account)
 {
+    if (opening)
+        opening->unreadablePassword = account.unreadablePassword;
     for (const Shown& s : kAccount)
         w.set(QString::fromLatin1(s.control), kit::Prop::Value, toQString(account.*s.value));
 }
@@ -204,6 +207,8 @@ void ENVIANEW(const std::vector<std::string>& attachments, bool zip)
 {
     QEV_ROUTINE("ENVIANEW");
     const MailAccount account = readAccount();
+    if (account.unreadablePassword)
+        kit::MessageService::instance().show(BoxKind::Exclamation, "", std::string(kUnreadablePassword));
     opening.emplace();
     opening->ANEXOS = attachments;
     defineWindow(account, attachments);
@@ -255,6 +260,12 @@ void ENVIAROUTLOOK()
     kit::Window* w = kit::findWindow(kSendWindow);
     if (!w || !opening || opening->sending)
         return;
+    // No login with an empty stand-in for a password that cannot be read.
+    if (opening->unreadablePassword) {
+        kit::MessageService::instance().show(BoxKind::Stop, "",
+                                             std::string(kUnreadablePassword) + "\r\nNenhum email foi enviado.");
+        return;
+    }
     // The sending works on copies of the window's values.
     MailJob job;
     job.server = valueOf(*w, "t_servidor");

@@ -150,8 +150,10 @@ void JAN_CFG_EMAIL()
     QEV_ROUTINE("JAN_CFG_EMAIL");
     ProgramState& st = ui::app().state;
     st.LMOVE = false;
-    const SettingsValues values =
-        readSettingsValues(st, st.settings(kit::MessageService::instance()), PasswordProtection());
+    MessageSink& sink = kit::MessageService::instance();
+    const SettingsValues values = readSettingsValues(st, st.settings(sink), PasswordProtection());
+    if (values.mail.unreadablePassword)
+        sink.show(BoxKind::Exclamation, "", std::string(kUnreadablePassword));
     defineWindow(values);
     kit::Window& w = kit::window(kSettingsWindow);
     w.widget(QStringLiteral("tnclie"))->setFocus();

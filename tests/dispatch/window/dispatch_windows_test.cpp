@@ -235,6 +235,43 @@ TEST_F(DispatchWindows, SettingsSaveTestsTheNumberThenWritesAndUpdatesTheProgram
     EXPECT_EQ(form().get(u"USU"_s, kit::Prop::Caption).toString(), u"Usuário : NOVA RAZÃO"_s);
 }
 
+TEST_F(DispatchWindows, SettingsSayAStoredPasswordCannotBeReadAndKeepItUntilOneIsTyped)
+{
+    const std::string damaged = "SENHA=QEVAES1:#lixo# 123\r\n";
+    open(kIni + "[EMAIL]\r\nUSUARIO=conta@example.com\r\n" + damaged);
+    const QString said = u"A senha do email gravada nao pode ser lida.\r\nDigite-a novamente em Configuração."_s;
+    auto settings = [&](const QString& password) {
+        clearBoxes();
+        whileModal(
+            dispatch::kSettingsWindow,
+            [&](kit::Window& s) {
+                ASSERT_EQ(boxes().size(), 1u);
+                EXPECT_EQ(boxes()[0].kind, BoxKind::Exclamation);
+                EXPECT_EQ(boxes()[0].text, said);
+                EXPECT_EQ(s.get(u"tsenh"_s, kit::Prop::Value).toString(), u""_s);
+                EXPECT_EQ(s.get(u"tnusu"_s, kit::Prop::Value).toString(), u"conta@example.com"_s);
+                QTest::keyClicks(s.widget(u"tsenh"_s), password);
+                click(s, u"Botaook"_s);
+                EXPECT_FALSE(kit::findWindow(dispatch::kSettingsWindow));
+            },
+            [&] { click(form(), u"Buttonconf"_s); });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+    };
+    // Saved without a password: said again at the next opening.
+    settings({});
+    EXPECT_NE(ini().find("\r\n" + damaged), std::string::npos);
+    settings(u"nova senha"_s);
+    EXPECT_EQ(ini().find(damaged), std::string::npos);
+    clearBoxes();
+    whileModal(
+        dispatch::kSettingsWindow,
+        [&](kit::Window& s) {
+            EXPECT_TRUE(boxes().empty());
+            EXPECT_EQ(s.get(u"tsenh"_s, kit::Prop::Value).toString(), u"nova senha"_s);
+        },
+        [&] { click(form(), u"Buttonconf"_s); });
+}
+
 TEST_F(DispatchWindows, SettingsSavedWithAnEmptyNumberAndNameAfterItsBox)
 {
     open(kIni);

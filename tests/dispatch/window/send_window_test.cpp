@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <utility>
 #include <zip.h>
 
 #include "dispatch/mail_sending.h"
+#include "dispatch/mail_settings.h"
 #include "dispatch/window/dispatch_commands.h"
 #include "dispatch/window/remittance_window.h"
 #include "dispatch/window/send_window.h"
@@ -379,6 +381,57 @@ TEST_F(SendWindow, ConfigureReplacesSubjectAndMessageWithTheStoredOnes)
         EXPECT_EQ(valueOf(w, u"t_nomezip"_s), archive);
         EXPECT_EQ(dispatch::GETCOMBOARRAY(dispatch::kSendWindow, u"t_anexos"_s).size(), 4);
     });
+}
+
+TEST_F(SendWindow, APasswordThatCannotBeReadIsSaidAndNothingIsSentUntilItIsTypedAgain)
+{
+    open();
+    // The account's password stored protected, then its key lost.
+    std::string stored, error;
+    const dispatch::PasswordProtection protection;
+    ASSERT_TRUE(protection.protect(server.options().password, stored, error)) << error;
+    ASSERT_TRUE(ui::app().state.settings(kit::MessageService::instance()).WRITEINIMYSQ("EMAIL", "SENHA", stored));
+    std::filesystem::remove(protection.keyFolder() + "/senha.key");
+    const QString said = u"A senha do email gravada nao pode ser lida.\r\nDigite-a novamente em Configuração."_s;
+    const auto files = fourFiles();
+    sendWindow(files, false, [&](kit::Window& w) {
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Exclamation);
+        EXPECT_EQ(boxes()[0].text, said);
+        EXPECT_EQ(valueOf(w, u"t_senha"_s), "");
+        EXPECT_EQ(valueOf(w, u"t_usuario"_s), server.options().user);
+        click(w, u"PicButton_1"_s);
+        ASSERT_EQ(boxes().size(), 2u);
+        EXPECT_EQ(boxes()[1].kind, BoxKind::Stop);
+        EXPECT_EQ(boxes()[1].text, said + u"\r\nNenhum email foi enviado."_s);
+        EXPECT_TRUE(sleeps.empty());
+
+        // Configured without a password: still refused.
+        whileModal(
+            dispatch::kSettingsWindow, [&](kit::Window& s) { click(s, u"Botaook"_s); },
+            [&] { click(w, u"cfgoutl"_s); });
+        ASSERT_EQ(boxes().size(), 3u);
+        EXPECT_EQ(boxes()[2].text, said);
+        click(w, u"PicButton_1"_s);
+        ASSERT_EQ(boxes().size(), 4u);
+        EXPECT_EQ(boxes()[3].kind, BoxKind::Stop);
+        EXPECT_TRUE(server.messages().empty());
+
+        // Typed again in the settings window: the sending goes out.
+        whileModal(
+            dispatch::kSettingsWindow,
+            [&](kit::Window& s) {
+                QTest::keyClicks(s.widget(u"tsenh"_s), QString::fromStdString(server.options().password));
+                click(s, u"Botaook"_s);
+            },
+            [&] { click(w, u"cfgoutl"_s); });
+        EXPECT_EQ(valueOf(w, u"t_senha"_s), server.options().password);
+        clearBoxes();
+        click(w, u"PicButton_1"_s);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].text, summary(4, 4));
+    });
+    EXPECT_EQ(server.messages().size(), 4u);
 }
 
 TEST_F(SendWindow, AttachmentsCanBeRemovedThroughTheUnusedRoutine)
