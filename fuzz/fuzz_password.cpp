@@ -1,6 +1,7 @@
 // libFuzzer target of the stored mail password: any stored text reads
-// without a crash, a protected one that was not made with the key reads
-// empty, and any password comes back from its protected form.
+// without a crash, a protected one that was not made with the key never
+// reads (not even as empty), and any password comes back from its protected
+// form.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -47,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!PasswordProtection::isProtected(bytes))
         require(p.reveal(bytes) == bytes, "a clear value reads as itself");
     // Made-up protected values never decrypt (the odds of a forged tag are nil).
-    require(p.reveal(std::string(kProtectedMarker) + bytes).empty(), "a forged value reads empty");
+    require(!p.reveal(std::string(kProtectedMarker) + bytes), "a forged value never reads");
 
     std::string stored, error;
     require(p.protect(bytes, stored, error), "protection works with a key folder");
