@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QToolButton>
 
 namespace qev::kit {
 
@@ -62,6 +63,12 @@ public:
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
         const QKeyCombination combo(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key()));
+        // In a dialog, Esc on an open drop-down list closes the list alone, as
+        // everywhere on the desktop; the next Esc closes the dialog. (The main
+        // window's edit mode asks its abandon question even then.)
+        if (combo == QKeyCombination(Qt::Key_Escape) && owner->windowType() == Qt::Dialog
+            && (inPopup(w) || QApplication::activePopupWidget()))
+            return false;
         if (owner->holdsHotKey(combo)) {
             if (type == QEvent::ShortcutOverride) {
                 // Claim the key so no shortcut of a control takes it first.
@@ -79,6 +86,18 @@ public:
             && entersMoveOn(w)) {
             owner->focusNext();
             return true;
+        }
+        // Enter presses the focused push button, as Space does.
+        if (type == QEvent::KeyPress && combo.keyboardModifiers() == Qt::NoModifier
+            && (combo.key() == Qt::Key_Return || combo.key() == Qt::Key_Enter) && !inPopup(w)) {
+            if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->menu()) {
+                tool->showMenu();
+                return true;
+            }
+            if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isEnabled()) {
+                button->click();
+                return true;
+            }
         }
         return false;
     }

@@ -402,7 +402,8 @@ QToolButton* Window::toolButton(const QString& toolBarName, const QString& name,
     b->setText(caption);
     b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, never taken by a click: the grid keeps the focus.
+    b->setFocusPolicy(Qt::TabFocus);
     if (!picture.isEmpty())
         b->setIcon(QIcon(picture));
     // The toolbar's style sheet would keep its font from the button.

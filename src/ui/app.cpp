@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "ui/record_form.h"
+
 namespace qev::ui {
 
 namespace {
@@ -24,6 +26,9 @@ kit::Command commandFor(const QString& name, std::function<void()> Commands::*sl
 kit::Command reportCommand(int which)
 {
     return kit::Command(QStringLiteral("RELAQEVCLI"), [which] {
+        // The complete record prints the form: with nobody listed there is no one to print.
+        if (which == 1 && !employeeChosenOnGrid())
+            return;
         if (app().commands.report)
             app().commands.report(which);
     });

@@ -86,6 +86,7 @@ QString toolBarSheet()
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #fffdf2, stop:1 #fbe3a0); }"
         "QToolButton:pressed, QToolButton:open { border-color: #a07f2c;"
         "  background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 #f6d77e, stop:1 #fbeac0); }"
+        "QToolButton:focus { border: 1px dotted #000000; }"
         "QToolButton:disabled { color: #9a9a9a; }");
 }
 

@@ -99,12 +99,9 @@ void BUTTONNEWCLICK()
 
 void BROWSEEDIT()
 {
-    const int row = selectedRow();
-    if (row == 0 || app().GRID_1->row(row).isPlaceholder()) {
-        kit::infoBox(QStringLiteral("Nenhum trabalhador escolhido na grade"), QStringLiteral("Informação"));
+    if (!employeeChosenOnGrid())
         return;
-    }
-    if (recordOfRow(row) < 0) {
+    if (recordOfRow(selectedRow()) < 0) {
         // The row outlived its record (a delete whose write failed).
         recordNotFound();
         return;

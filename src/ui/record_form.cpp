@@ -312,6 +312,16 @@ void clearRecordForm()
     showNewValues("");
 }
 
+bool employeeChosenOnGrid()
+{
+    const int row = selectedRow();
+    if (row == 0 || app().GRID_1->row(row).isPlaceholder()) {
+        kit::infoBox(QStringLiteral("Nenhum trabalhador escolhido na grade"), QStringLiteral("Informação"));
+        return false;
+    }
+    return true;
+}
+
 void recordNotFound()
 {
     clearRecordForm();

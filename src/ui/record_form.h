@@ -48,6 +48,9 @@ void clearRecordForm();
 // after a write that failed): the blank form and "Registro nao localizado
 // no cadastro".
 void recordNotFound();
+// The grid's current row holds an employee; otherwise the user is told
+// "Nenhum trabalhador escolhido na grade" (F3, and F6's complete record).
+bool employeeChosenOnGrid();
 
 // What an input holds, read as the save reads it.
 InputReading readInput(const FieldDescriptor& field);

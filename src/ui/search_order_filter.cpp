@@ -134,8 +134,11 @@ void SETA_E_SAI(int choice)
         const bool none = rows.front().isPlaceholder();
         // Nothing listed: the empty grid, never the old rows under the new caption.
         gridTakeRows(std::move(rows), 1);
-        if (none)
+        if (none) {
+            // Nobody listed: the form must not keep offering the last employee.
+            clearRecordForm();
             kit::infoBox(QStringLiteral("Nehum trabalhador encontado conforme filtro escolhido"));
+        }
         else
             focusGrid();
     } else {

@@ -2,6 +2,7 @@
 // widgets, the modes' controls and hot keys, cancel and abandon.
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 
 #include "kit/fonts.h"
 #include "kit/hot_keys.h"
@@ -320,4 +321,56 @@ TEST_F(RecordFormTest, TypingStopsAtTheMaximumAndInputsCarryTheirFonts)
         EXPECT_EQ(f.pixelSize(), kit::pixelsFor(points)) << name;
         EXPECT_EQ(QFontInfo(f).family(), QStringLiteral("Liberation Sans")) << name;
     }
+}
+
+// Without a mouse: Tab leaves the grid for the bar and the toolbar, Enter
+// presses the focused button and opens the report menu, whose list item
+// starts the employee list.
+TEST_F(RecordFormTest, KeyboardReachesTheBarAndTheReportMenu)
+{
+    start({employee(1, "1", "ANA", "2020-01-02"), employee(2, "2", "BIA", "2021-01-02")});
+    std::vector<int> reports;
+    int filters = 0;
+    auto& c = ui::app().commands;
+    c.report = [&reports](int which) { reports.push_back(which); };
+    c.filter = [&filters] { ++filters; };
+    ui::focusGrid();
+    ASSERT_EQ(QApplication::focusWidget(), control(QStringLiteral("Grid_1")));
+
+    QStringList chain;
+    for (int i = 0; i < 40; ++i) {
+        press(Qt::Key_Tab);
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (f == control(QStringLiteral("Grid_1")))
+            break;
+        chain << f->objectName();
+    }
+    for (const char* name : {"ordena", "Filtrar", "Buttonrela", "Buttonconf", "Buttongera"})
+        EXPECT_TRUE(chain.contains(QString::fromLatin1(name))) << name << " not in " << chain.join(u' ').toStdString();
+    EXPECT_FALSE(chain.contains(QStringLiteral("ButtonSave"))) << "a disabled button takes no focus";
+    EXPECT_EQ(QApplication::focusWidget(), control(QStringLiteral("Grid_1"))) << "Tab comes round to the grid";
+
+    auto tabTo = [&](const QString& name) {
+        for (int i = 0; i < 40 && QApplication::focusWidget() != control(name); ++i)
+            press(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), control(name));
+    };
+    tabTo(QStringLiteral("Filtrar"));
+    press(Qt::Key_Return);
+    EXPECT_EQ(filters, 1) << "Enter presses the focused button";
+
+    tabTo(QStringLiteral("Buttonrela"));
+    bool menuSeen = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+        menuSeen = true;
+        QWidget* menu = QApplication::activePopupWidget();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 2000));
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(reports, std::vector<int>{2});
 }

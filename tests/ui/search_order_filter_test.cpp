@@ -1,6 +1,8 @@
 // The order list, the filter dialog and the search window on the real windows.
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
+#include <QToolButton>
 #include <QSpinBox>
 
 #include "ui/record_fixture.h"
@@ -184,6 +186,25 @@ TEST_F(RecordFormTest, FilterByAdmissionMonthAndClearIt)
     EXPECT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
     EXPECT_EQ(caption(), QStringLiteral("  07-Julho/2030"));
     EXPECT_EQ(ui::app().state.FILTRO_ATUAL, "203007");
+    // Nobody listed: the form is blank, and neither F3 nor F6's complete
+    // record takes the employee shown before.
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString());
+    EXPECT_EQ(text(QStringLiteral("T_codi")), QString());
+    std::vector<int> reports;
+    ui::app().commands.report = [&reports](int which) { reports.push_back(which); };
+    for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F6}) {
+        clearBoxes();
+        form().activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+        press(key);
+        EXPECT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Nenhum trabalhador escolhido na grade")});
+        EXPECT_EQ(ui::app().state.LNOVO, 0);
+    }
+    // The menu's complete record is refused too; the list still prints the whole register.
+    for (QAction* a : static_cast<QToolButton*>(control(QStringLiteral("Buttonrela")))->menu()->actions())
+        a->trigger();
+    EXPECT_EQ(reports, std::vector<int>{2});
+    clearBoxes();
     // Nobody listed: a new employee outside the month leaves no employee on the form.
     form().activateWindow();
     ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
@@ -276,4 +297,29 @@ TEST_F(RecordFormTest, NameWithAnApostropheIsStoredReloadedAndFound)
         },
         [&] { press(Qt::Key_F5); });
     EXPECT_EQ(text(QStringLiteral("T_nome")), QString::fromUtf8("JOANA D’ÁVILA O’NEIL"));
+}
+
+// In a dialog, Esc on an open drop-down list closes the list alone; the
+// next Esc closes the dialog.
+TEST_F(RecordFormTest, EscClosesAnOpenListBeforeItsWindow)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    auto escOnOpenList = [](QComboBox* list) {
+        list->setFocus(Qt::TabFocusReason);
+        list->showPopup();
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, Qt::Key_Escape);
+        EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+    };
+    whileModal(
+        QStringLiteral("Chamador"),
+        [&](kit::Window& d) {
+            escOnOpenList(static_cast<QComboBox*>(d.widget(QStringLiteral("t_mes"))));
+            EXPECT_NE(kit::findWindow(QStringLiteral("Chamador")), nullptr) << "only the list closed";
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            EXPECT_EQ(kit::findWindow(QStringLiteral("Chamador")), nullptr) << "the second Esc closes the dialog";
+        },
+        [&] { QTest::mouseClick(control(QStringLiteral("Filtrar")), Qt::LeftButton); });
 }
