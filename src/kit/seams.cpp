@@ -1,5 +1,6 @@
 // The real services behind the kit's seams.
 #include "kit/seams.h"
+#include "kit/desktop_open.h"
 #include "kit/hot_keys.h"
 #include "kit/print_preview.h"
 #include <QDesktopServices>
@@ -43,7 +44,10 @@ Seams realSeams()
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
-    s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // A file counts as opened only when a program took it; a link is handed on.
+    s.openUrl = [](const QUrl& url) {
+        return url.isLocalFile() ? openWithDesktopProgram(url.toLocalFile()) : QDesktopServices::openUrl(url);
+    };
     s.runPreview = [](QDialog& preview) {
         ModalScope inFront;
         preview.exec();
