@@ -3,6 +3,7 @@
 #include "kit/desktop_open.h"
 #include "kit/hot_keys.h"
 #include "kit/print_preview.h"
+#include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -39,8 +40,11 @@ Seams realSeams()
         ModalScope inFront;
         return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     };
+    // The print dialog, the preview and the printer choice hand the keys back
+    // to the window they came from, also where no window manager does.
     s.choosePrinter = [](QPrinter& printer, QWidget* parent) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
@@ -50,10 +54,12 @@ Seams realSeams()
     };
     s.runPreview = [](QDialog& preview) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         preview.exec();
     };
     s.pickPrinter = [](QWidget* parent, const QStringList& printers, const QString& preselected) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         PrinterChoiceDialog dialog(printers, preselected, parent);
         return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
     };

@@ -4,6 +4,9 @@
 #include "kit_fixture.h"
 #include "support/fake_opener.h"
 
+#include <QDialog>
+#include <QPrinter>
+#include <QTimer>
 #include <csignal>
 #include <sys/types.h>
 
@@ -77,4 +80,36 @@ TEST_F(KitTest, AnOpenerStillRunningAfterThePatienceCountsAsOpenedAndIsLeftRunni
     const pid_t pid = std::stoi(opener.folder().read("pid"));
     EXPECT_EQ(::kill(pid, 0), 0);
     ::kill(pid, SIGTERM);
+}
+
+TEST_F(KitTest, TheWindowUnderThePreviewOrThePrintDialogTakesTheKeysAgainWhenTheyClose)
+{
+    Window* w = shownWindow(QStringLiteral("Gerente"));
+    // Closes the dialog in front with Esc as soon as it shows.
+    std::function<void()> escape = [&] {
+        QWidget* front = QApplication::activeModalWidget();
+        if (!front || front == w) {
+            QTimer::singleShot(10, escape);
+            return;
+        }
+        QTest::keyClick(front, Qt::Key_Escape);
+    };
+    const std::function<void()> opens[] = {
+        [&] {
+            QDialog preview(w);
+            runPreview(preview);
+        },
+        [&] {
+            QPrinter printer;
+            EXPECT_FALSE(choosePrinter(printer, w));
+        },
+    };
+    int i = 0;
+    for (const auto& open : opens) {
+        ASSERT_TRUE(activate(w)) << i;
+        QTimer::singleShot(0, escape);
+        open();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000)) << i;
+        ++i;
+    }
 }
