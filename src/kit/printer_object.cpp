@@ -3,6 +3,8 @@
 
 #include "kit/seams.h"
 
+#include <QAction>
+#include <QActionGroup>
 #include <QFontMetricsF>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -25,6 +27,7 @@ void PrinterObject::selectPrinter(const std::optional<QString>& name, bool previ
 {
     error_ = 0;
     preview_ = preview;
+    owner_ = parent;
     printer_.reset();
     if (name && name->isEmpty()) {
         // The dialog starts at the default printer; with none installed
@@ -254,7 +257,7 @@ bool PrinterObject::endDoc()
     }
     if (painter_.isActive())
         painter_.end();
-    QPrintPreviewDialog dialog(printer_.get());
+    QPrintPreviewDialog dialog(printer_.get(), owner_);
     dialog.setWindowTitle(printer_->docName());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
         if (!printPictures(*target, pages_))
@@ -262,6 +265,14 @@ bool PrinterObject::endDoc()
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(previewScale_ / 4);
+    // The dialog starts with "Fit page" pressed; at a zoom of our own
+    // neither fit button is, as when the user zooms.
+    for (const char* name : {"fitPageAction", "fitWidthAction"})
+        if (auto* fit = dialog.findChild<QAction*>(QLatin1String(name))) {
+            if (fit->actionGroup())
+                fit->actionGroup()->setExclusive(false);
+            fit->setChecked(false);
+        }
     runPreview(dialog);
     return !jobFailed_;
 }

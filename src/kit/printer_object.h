@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QPainter>
 #include <QPicture>
+#include <QPointer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,7 +39,8 @@ public:
 
     // No name: the default printer; "": the print dialog (through the kit's
     // seam, starting at the default printer); a name: that printer. With
-    // preview the pages are recorded and shown at endDoc(). error() is
+    // preview the pages are recorded and shown at endDoc(), in front of the
+    // parent as the print dialog is. error() is
     // non-zero when no printer could be had: a name no installed printer
     // bears, the dialog cancelled, no printer at all.
     void selectPrinter(const std::optional<QString>& name, bool preview, QWidget* parent = nullptr);
@@ -121,6 +123,7 @@ private:
     QStringList printers_, ports_;
     QString default_;
     std::unique_ptr<QPrinter> printer_;
+    QPointer<QWidget> owner_; // the print dialog's and the preview's parent
     int error_ = 0;
     bool preview_ = false;
     double previewScale_ = 2;

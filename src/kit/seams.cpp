@@ -1,7 +1,9 @@
 // The real services behind the kit's seams.
 #include "kit/seams.h"
+#include "kit/desktop_open.h"
 #include "kit/hot_keys.h"
 #include "kit/print_preview.h"
+#include <QApplication>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -38,18 +40,26 @@ Seams realSeams()
         ModalScope inFront;
         return QFileDialog::getExistingDirectory(parent, title, start, QFileDialog::ShowDirsOnly);
     };
+    // The print dialog, the preview and the printer choice hand the keys back
+    // to the window they came from, also where no window manager does.
     s.choosePrinter = [](QPrinter& printer, QWidget* parent) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     };
-    s.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+    // A file counts as opened only when a program took it; a link is handed on.
+    s.openUrl = [](const QUrl& url) {
+        return url.isLocalFile() ? openWithDesktopProgram(url.toLocalFile()) : QDesktopServices::openUrl(url);
+    };
     s.runPreview = [](QDialog& preview) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         preview.exec();
     };
     s.pickPrinter = [](QWidget* parent, const QStringList& printers, const QString& preselected) {
         ModalScope inFront;
+        const ActivationReturn back(QApplication::activeWindow());
         PrinterChoiceDialog dialog(printers, preselected, parent);
         return dialog.exec() == QDialog::Accepted ? dialog.chosen() : QString();
     };

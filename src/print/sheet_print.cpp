@@ -2,6 +2,7 @@
 
 #include "print/private_folder.h"
 #include "print/sheet_files.h"
+#include "register/cp1252.h"
 
 namespace qev {
 
@@ -41,8 +42,9 @@ bool SheetPrint::ENDDOCX()
     }
     if (!writeOutput(path, bytes))
         return false;
+    // The sheet stays written; the box says where.
     if (!openWithDesktop(path))
-        showBox(BoxKind::Stop, "error", notFound_);
+        showBox(BoxKind::Stop, "error", notFound_ + "\r\n\r\n" + cp1252FromUtf8(path));
     return true;
 }
 

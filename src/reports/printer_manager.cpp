@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "failure/window/failure_print.h"
 #include "kit/frames.h"
 #include "kit/kit.h"
+#include "kit/message_box.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "reports/complete_record.h"
@@ -93,7 +95,15 @@ void defineManager(int kind)
     kit::Window* w = kit::defineWindow(kPrinterManager, def);
 
     const kit::Command close(kGuard, [] { kit::releaseWindow(kPrinterManager); });
-    const kit::Command toPrinter(kGuard, [kind] { REL_INDIV(kind, kPrinterBackEnd, kDefaultTitle, 0); });
+    const kit::Command toPrinter(kGuard, [kind] {
+        // Without a print system to ask, neither the list nor the print
+        // dialog has a printer to give: say so instead of stopping silently.
+        if (printerSource()().names.isEmpty()) {
+            kit::stopBox(QString::fromLatin1(kNoPrinterText), QString::fromLatin1(kPrinterErrorTitle));
+            return;
+        }
+        REL_INDIV(kind, kPrinterBackEnd, kDefaultTitle, 0);
+    });
     const kit::Command toPdf(kGuard, [kind] { REL_INDIV(kind, kPdfBackEnd, kDefaultTitle, 0); });
     w->setHotKey(QKeyCombination(Qt::Key_Escape), close);
     w->setHotKey(QKeyCombination(Qt::Key_F10), close);

@@ -7,6 +7,7 @@
 #include "support/print_server_fixture.h"
 #include "support/temp_folder.h"
 
+#include <QAction>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
@@ -182,6 +183,39 @@ TEST_F(PrinterObjectTest, PreviewShowsTheRecordedPagesAndPrintsThem)
     const PrintedWord* one = pages.word(1, "One");
     ASSERT_TRUE(one);
     EXPECT_NEAR(one->left, 32, 0.8);
+}
+
+TEST_F(PrinterObjectTest, PreviewStandsBeforeTheChoosersWindowAtItsOwnZoomWithNoFitPressed)
+{
+    addPrinter("Office", true);
+    QWidget owner;
+    kit::PrinterObject p;
+    p.selectPrinter(std::nullopt, true, &owner);
+    setUp(p);
+    p.setPreviewScale(2.8);
+    ASSERT_TRUE(p.startDoc(QStringLiteral("Previewed")));
+    drawPage(p, QStringLiteral("One"));
+    bool shown = false;
+    kit::seams().runPreview = [&](QDialog& dialog) {
+        shown = true;
+        EXPECT_EQ(dialog.parentWidget(), &owner);
+        EXPECT_TRUE(dialog.isWindow());
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::CustomZoom);
+        for (const char* name : {"fitPageAction", "fitWidthAction"}) {
+            auto* fit = dialog.findChild<QAction*>(QLatin1String(name));
+            ASSERT_TRUE(fit) << name;
+            EXPECT_FALSE(fit->isChecked()) << name;
+        }
+        // Pressing "Fit page" fits the page and shows it pressed.
+        dialog.findChild<QAction*>(QStringLiteral("fitPageAction"))->trigger();
+        EXPECT_EQ(view->zoomMode(), QPrintPreviewWidget::FitInView);
+        EXPECT_TRUE(dialog.findChild<QAction*>(QStringLiteral("fitPageAction"))->isChecked());
+    };
+    EXPECT_TRUE(p.endDoc());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(submitted("Office"), 0u);
 }
 
 TEST_F(PrinterObjectTest, APrinterThatRefusesTheJobIsReported)

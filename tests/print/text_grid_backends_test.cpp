@@ -215,16 +215,19 @@ TEST_F(TextGridBackends, NoProgramForTheFileSaysWhereItIs)
     struct Case {
         const char* selector;
         BoxKind kind;
-        std::string title, text;
+        std::string title, text, file;
     } cases[] = {
         {"RTFPRINT", BoxKind::Information, "",
-         "No se ha localizado el programa asociado a la extension RTF\r\n\r\nEl fichero se ha guardado en:\r\n"},
+         "No se ha localizado el programa asociado a la extension RTF\r\n\r\nEl fichero se ha guardado en:\r\n",
+         "Print.rtf"},
         {"CSVPRINT", BoxKind::Information, "",
-         "No se ha localizado el programa asociado a la extension CSV\r\n\r\nEl fichero se ha guardado en:\r\n"},
+         "No se ha localizado el programa asociado a la extension CSV\r\n\r\nEl fichero se ha guardado en:\r\n",
+         "Print.csv"},
         {"HTMLPRINT", BoxKind::Information, "",
-         "No se ha localizado el programa asociado a la extension HTML\r\n\r\nEl fichero se ha guardado en:\r\n"},
-        {"CALCPRINT", BoxKind::Stop, "error", "OpenOffice Calc no encontrado"},
-        {"EXCELPRINT", BoxKind::Stop, "error", "Excel not found"},
+         "No se ha localizado el programa asociado a la extension HTML\r\n\r\nEl fichero se ha guardado en:\r\n",
+         "Print.html"},
+        {"CALCPRINT", BoxKind::Stop, "error", "OpenOffice Calc no encontrado\r\n\r\n", "Print.ods"},
+        {"EXCELPRINT", BoxKind::Stop, "error", "Excel not found\r\n\r\n", "Print.xlsx"},
     };
     for (const Case& c : cases) {
         sink.boxes.clear();
@@ -233,7 +236,9 @@ TEST_F(TextGridBackends, NoProgramForTheFileSaysWhereItIs)
         ASSERT_EQ(sink.boxes.size(), 1u) << c.selector;
         EXPECT_EQ(sink.boxes[0].kind, c.kind) << c.selector;
         EXPECT_EQ(sink.boxes[0].title, c.title) << c.selector;
-        EXPECT_THAT(sink.boxes[0].text, testing::StartsWith(c.text)) << c.selector;
+        // Ends with where the file is, which the user can open himself.
+        EXPECT_EQ(sink.boxes[0].text, c.text + inDir(c.file)) << c.selector;
+        EXPECT_TRUE(fs::exists(inDir(c.file))) << c.selector;
     }
     EXPECT_THAT(sink.boxes.size(), 1u);
 }

@@ -206,6 +206,8 @@ TEST_F(PrintedReportTest, ListPrintedOnTheChosenPrinterStandsWhereThePdfPutsIt)
     // letters some 4 % apart from what the printer measured).
     int previewPages = 0;
     kit::seams().runPreview = [&](QDialog& dialog) {
+        // In front of the printer manager, not of the hidden leader window.
+        EXPECT_EQ(dialog.parentWidget(), kit::findWindow(reports::kPrinterManager));
         auto* view = dialog.findChild<QPrintPreviewWidget*>();
         view->updatePreview();
         previewPages = view->pageCount();

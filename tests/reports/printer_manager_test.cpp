@@ -14,6 +14,7 @@
 #include "register/order.h"
 #include "reports/printer_manager.h"
 #include "reports/report_fixture.h"
+#include "support/fake_opener.h"
 
 using namespace qev;
 using namespace qev::test;
@@ -247,6 +248,41 @@ TEST_F(ReportTest, F5WritesThePdfInTheCurrentFolderAndOpensItOnlyWithPreview)
     EXPECT_TRUE(folder().exists("Listagem de Empregados.pdf"));
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(boxes().empty());
+}
+
+TEST_F(ReportTest, F5WithPreviewSaysWhereThePdfIsWhenNoProgramOpensIt)
+{
+    startReports({employee(1, "1", "ANA", "2020-01-02")});
+    kit::resetSeams(); // the desktop's real "open"
+    const QString path = QString::fromStdString(file("Cadastro de Empregado.pdf"));
+    const struct {
+        const char* what;
+        std::string opener, handler;
+        bool told;
+    } cases[] = {
+        {"the desktop has no program for PDF", "exit 0", "", true},
+        {"the opener finds no method", kNoMethodAvailable, "viewer.desktop", true},
+        {"no opener at all", "", "viewer.desktop", true},
+        {"a viewer took it", "exit 0", "viewer.desktop", false},
+    };
+    for (const auto& c : cases) {
+        clearBoxes();
+        FakeOpener opener(c.opener, c.handler);
+        inManager([&](kit::Window& w) {
+            QTest::keyClick(&w, Qt::Key_F5);
+            EXPECT_TRUE(kit::findWindow(reports::kPrinterManager)) << c.what;
+        });
+        EXPECT_TRUE(folder().exists("Cadastro de Empregado.pdf")) << c.what;
+        if (!c.told) {
+            EXPECT_TRUE(boxes().empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u) << c.what;
+        EXPECT_EQ(boxes()[0].kind, BoxKind::Information) << c.what;
+        EXPECT_EQ(boxes()[0].text, QStringLiteral("Nao ha programa associado a PDF\r\n\r\nArquivo Gravado como :\r\n")
+                                       + path)
+            << c.what;
+    }
 }
 
 TEST_F(ReportTest, OneGuardKeepsEveryActionOutWhileAReportRuns)

@@ -1,7 +1,11 @@
 // Start-up on a program folder: what the main window shows for the data and
 // settings files found there; the settings defaults across two starts; the
 // second instance; the end of the run.
+#include <QAction>
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPrintPreviewDialog>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
@@ -172,6 +176,18 @@ TEST_F(StartupTest, ConventionsComeBeforeAnythingStartUpReports)
     EXPECT_FALSE(ui::startUp(program(), true, hooks)); // another instance
     EXPECT_EQ(seen, QStringList{u"conventions"_s});
     EXPECT_EQ(boxes().size(), 1u);
+}
+
+TEST_F(StartupTest, QtsOwnTextsAreInPortuguese)
+{
+    ASSERT_TRUE(start(program()));
+    QDialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), u"Cancelar"_s);
+    // The system's page preview beside our own boxes.
+    QPrintPreviewDialog preview;
+    auto* fit = preview.findChild<QAction*>(u"fitPageAction"_s);
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(fit->text(), u"Ajustar à página"_s);
 }
 
 TEST_F(StartupTest, SecondInstanceOfTheSameFileIsRefused)
