@@ -76,6 +76,11 @@ double textWidth(QPaintDevice& device, const QFont& font, const QString& text)
     return QFontMetricsF(font, &device).horizontalAdvance(text) / dotsPerMm(device);
 }
 
+double ascent(QPaintDevice& device, const QFont& font)
+{
+    return QFontMetricsF(font, &device).ascent() / dotsPerMm(device);
+}
+
 MmCanvas::MmCanvas(QPainter& painter, QPaintDevice& measure)
     : painter_(painter), measure_(measure), dpm_(kit::dotsPerMm(*painter.device())), measureDpm_(kit::dotsPerMm(measure))
 {
@@ -93,7 +98,7 @@ double MmCanvas::textWidth(const QFont& font, const QString& text) const
 
 double MmCanvas::ascent(const QFont& font) const
 {
-    return QFontMetricsF(font, &measure_).ascent() / measureDpm_;
+    return kit::ascent(measure_, font);
 }
 
 double MmCanvas::lineHeight(const QFont& font) const

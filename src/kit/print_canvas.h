@@ -88,6 +88,8 @@ private:
 double dotsPerMm(const QPaintDevice& device);
 // Millimetres of a text in a font, measured on a device.
 double textWidth(QPaintDevice& device, const QFont& font, const QString& text);
+// Millimetres from the top of a font's lines down to its baseline, measured on a device.
+double ascent(QPaintDevice& device, const QFont& font);
 
 // Replays recorded pages on a printer, one page each, from the paper's
 // corner. False when the printer could not start or end the job.

@@ -195,7 +195,7 @@ void PrinterObject::say(double row, double col, const QString& text, Align align
                               : align == Align::Centre ? TextAnchor::Centre
                                                        : TextAnchor::Left;
     const double x = originRight_ + col;
-    double baseline = originDown_ + row + c.ascent(baseFont_);
+    double baseline = originDown_ + row + *baselineBelowRow();
     for (const QString& part : text.split(QStringLiteral("\r\n"))) {
         c.text(x, baseline, part, font, textColor_, anchor, spec.angle);
         baseline += c.lineHeight(baseFont_);
@@ -282,6 +282,13 @@ std::optional<double> PrinterObject::textWidth(const FontSpec& spec, const QStri
     if (!printer_)
         return std::nullopt;
     return kit::textWidth(*printer_, fontOf(spec), text);
+}
+
+std::optional<double> PrinterObject::baselineBelowRow() const
+{
+    if (!printer_)
+        return std::nullopt;
+    return kit::ascent(*printer_, baseFont_);
 }
 
 } // namespace qev::kit

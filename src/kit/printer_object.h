@@ -106,6 +106,9 @@ public:
     // Millimetres of a text in a font (measured on the printer); nullopt
     // before a printer is selected.
     std::optional<double> textWidth(const FontSpec& spec, const QString& text) const;
+    // Millimetres from the row of say() down to its texts' baseline;
+    // nullopt before a printer is selected.
+    std::optional<double> baselineBelowRow() const;
     // Pages recorded so far (preview mode).
     const std::vector<QPicture>& pages() const { return pages_; }
 

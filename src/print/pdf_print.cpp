@@ -19,6 +19,9 @@ namespace {
 
 constexpr const char* kEncoding = "CP1252";
 
+// Points from a text's row down to its baseline.
+double baselineDrop(double size) { return size / 1.4; }
+
 void HPDF_STDCALL onLibraryError(HPDF_STATUS code, HPDF_STATUS detail, void* self)
 {
     static_cast<TPDFPRINT*>(self)->libraryError(code, detail);
@@ -218,7 +221,7 @@ void TPDFPRINT::PRINTDATAX(const PrintDataArgs& a)
         const double width = HPDF_Page_TextWidth(oPage, a.text.c_str());
         dx = a.align[0] == 'C' ? -width / 2 : -width;
     }
-    const double dy = -a.size / 1.4;
+    const double dy = -baselineDrop(a.size);
     const double ax = pageX(a.col), ay = pageY(a.row);
     if (a.angle == 0) {
         HPDF_Page_TextOut(oPage, HPDF_REAL(ax + dx), HPDF_REAL(ay + dy), a.text.c_str());
@@ -309,6 +312,11 @@ std::optional<double> TPDFPRINT::TEXTWIDTHX(const std::string& text, const std::
     const HPDF_TextWidth tw = HPDF_Font_TextWidth(font, reinterpret_cast<const HPDF_BYTE*>(text.data()),
                                                   HPDF_UINT(text.size()));
     return tw.width * size / 1000.0 / 2.87;
+}
+
+std::optional<double> TPDFPRINT::TEXTBASELINEX(const std::string&, double size, bool, bool)
+{
+    return baselineDrop(size) / 2.97;
 }
 
 namespace {

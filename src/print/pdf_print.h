@@ -64,6 +64,7 @@ public:
                          Color fill) override;
     std::optional<double> TEXTWIDTHX(const std::string& text, const std::string& face, double size, bool bold,
                                      bool italic) override;
+    std::optional<double> TEXTBASELINEX(const std::string& face, double size, bool bold, bool italic) override;
 
     // libharu's error callback lands here.
     void libraryError(unsigned long code, unsigned long detail);

@@ -255,4 +255,11 @@ std::optional<double> TPRINTBASE::TEXTWIDTH(const std::string& text, std::option
                       italic.value_or(lfontitalic));
 }
 
+std::optional<double> TPRINTBASE::TEXTBASELINE(std::optional<std::string> face, std::optional<double> size,
+                                               std::optional<bool> bold, std::optional<bool> italic)
+{
+    return TEXTBASELINEX(face.value_or(cfontname), size.value_or(nfontsize), bold.value_or(lfontbold),
+                         italic.value_or(lfontitalic));
+}
+
 } // namespace qev

@@ -207,6 +207,12 @@ public:
     virtual std::optional<double> TEXTWIDTH(const std::string& text, std::optional<std::string> face = {},
                                             std::optional<double> size = {}, std::optional<bool> bold = {},
                                             std::optional<bool> italic = {});
+    // Rows from the row a text is drawn at down to its baseline, for
+    // stacking lines of a text in a box; nullopt when the back-end cannot
+    // tell. Defaults as in TEXTWIDTH.
+    virtual std::optional<double> TEXTBASELINE(std::optional<std::string> face = {},
+                                               std::optional<double> size = {}, std::optional<bool> bold = {},
+                                               std::optional<bool> italic = {});
 
     // ---- Hooks: back-ends override these.
     virtual void INITX() {}
@@ -236,6 +242,11 @@ public:
                                       Color /*color*/, double /*pen*/) {}
     virtual std::optional<double> TEXTWIDTHX(const std::string& /*text*/, const std::string& /*face*/,
                                              double /*size*/, bool /*bold*/, bool /*italic*/)
+    {
+        return std::nullopt;
+    }
+    virtual std::optional<double> TEXTBASELINEX(const std::string& /*face*/, double /*size*/, bool /*bold*/,
+                                                bool /*italic*/)
     {
         return std::nullopt;
     }

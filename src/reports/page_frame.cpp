@@ -2,6 +2,7 @@
 
 #include "print/print_base.h"
 
+#include <algorithm>
 #include <string_view>
 #include "register/text_rules.h"
 #include "reports/text_fit.h"
@@ -36,20 +37,52 @@ void box(ReportPage& page, double top, double left, double bottom, double right)
     page.OPRINT->PRINTRECTANGLE(top, left, bottom, right, Color{0, 0, 0}, 0.1, Color{255, 255, 255});
 }
 
-// The cell font's text at the row, set smaller or cut when it is wider than
-// the cell. The back-end measures its own text; one that cannot draws Arial.
-void cellText(ReportPage& page, double row, double column, double width, const std::string& text,
-              const std::string& align, double points, bool bold)
+// Keeps the lines of a text clear of the box's frame.
+constexpr double kFramePad = 0.1;
+// Rows of one-text cells stand 5 mm apart: the next row's box covers what a
+// taller box has below that.
+constexpr double kRowPitch = 5;
+
+// The text fit of a cell, measured by the back-end; one that cannot
+// measure draws Arial.
+FittedText fitCell(ReportPage& page, double width, const std::string& text, double points, bool bold,
+                   int maxLines)
 {
     TPRINTBASE& out = *page.OPRINT;
     const std::string& face = page.F_BASE;
     const Measure measure = [&out, &face](std::string_view t, double size, bool b) {
-        if (const auto width = out.TEXTWIDTH(std::string(t), face, size, b, false))
-            return *width;
+        if (const auto w = out.TEXTWIDTH(std::string(t), face, size, b, false))
+            return *w;
         return arialWidthMm(t, size, b);
     };
-    const FittedText fit = fitText(text, points, bold, room(width), measure);
-    printText(page, row, textColumn(column, width, align), fit.text, page.F_BASE, fit.points, bold, align);
+    return fitText(text, points, bold, room(width), maxLines, measure);
+}
+
+// The row to draw a text at so that its baseline falls on `baseline`.
+double rowForBaseline(ReportPage& page, double baseline, double points, bool bold)
+{
+    const auto drop = page.OPRINT->TEXTBASELINE(page.F_BASE, points, bold, false);
+    return baseline - drop.value_or(ascentMm(points));
+}
+
+void drawLine(ReportPage& page, double row, double column, double width, const std::string& text,
+              const std::string& align, double points, bool bold)
+{
+    printText(page, row, textColumn(column, width, align), text, page.F_BASE, points, bold, align);
+}
+
+// Lines stacked in the band from `top` to `bottom`, the block placed at
+// `where` of the room it leaves (0 top, 0.5 middle, 1 bottom).
+void drawLines(ReportPage& page, double top, double bottom, double where, double column, double width,
+               const FittedText& fit, const std::string& align, bool bold)
+{
+    const int n = int(fit.lines.size());
+    double baseline = top + (bottom - top - linesHeightMm(n, fit.points)) * where + capHeightMm(fit.points);
+    for (const std::string& line : fit.lines) {
+        drawLine(page, rowForBaseline(page, baseline, fit.points, bold), column, width, line, align, fit.points,
+                 bold);
+        baseline += linePitchMm(fit.points);
+    }
 }
 
 } // namespace
@@ -107,8 +140,16 @@ void DESENHAQUADRO(ReportPage& page, double column, double width, const std::str
         offset -= 3;
     if (onPdf(page) && page.T_BASE <= 12)
         offset += 1.5;
-    box(page, page.LIN - 1, column, page.LIN + height, column + width);
-    cellText(page, page.LIN + offset, column, width, text, align, page.T_BASE, bold);
+    const double top = page.LIN - 1, bottom = page.LIN + height;
+    box(page, top, column, bottom, column + width);
+    const double points = page.T_BASE;
+    const double textBottom = std::min(bottom, top + kRowPitch) - kFramePad;
+    const int lines = linesInHeight(textBottom - top - kFramePad, std::min(points, kSmallestPoints));
+    const FittedText fit = fitCell(page, width, text, points, bold, lines);
+    if (fit.lines.size() == 1)
+        drawLine(page, page.LIN + offset, column, width, fit.lines[0], align, fit.points, bold);
+    else
+        drawLines(page, top + kFramePad, textBottom, 0.5, column, width, fit, align, bold);
 }
 
 void DESENHABQUADRO(ReportPage& page, double column, double width, const std::string& caption,
@@ -121,9 +162,25 @@ void DESENHABQUADRO(ReportPage& page, double column, double width, const std::st
         captionRow -= captionAdjust;
         valueRow = page.LIN + height - 5 + valueAdjust;
     }
-    box(page, page.LIN - 1, column, page.LIN + height, column + width);
-    cellText(page, captionRow, column, width, caption, align, page.T_BASE - 1, captionBold);
-    cellText(page, valueRow, column, width, value, align, page.T_BASE, false);
+    const double top = page.LIN - 1, bottom = page.LIN + height;
+    box(page, top, column, bottom, column + width);
+    const double captionPoints = page.T_BASE - 1, points = page.T_BASE;
+    const FittedText head = fitCell(page, width, caption, captionPoints, captionBold, 1);
+    // A value that needs more than one line takes the room below a caption
+    // set at the top of the box.
+    const double captionBaseline = top + kFramePad + capHeightMm(head.points);
+    const double valueTop = captionBaseline + descentMm(head.points);
+    const int lines = linesInHeight(bottom - kFramePad - valueTop, std::min(points, kSmallestPoints));
+    const FittedText fit = fitCell(page, width, value, points, false, lines);
+    if (fit.lines.size() == 1) {
+        drawLine(page, captionRow, column, width, head.lines[0], align, head.points, captionBold);
+        drawLine(page, valueRow, column, width, fit.lines[0], align, fit.points, false);
+        return;
+    }
+    drawLine(page, rowForBaseline(page, captionBaseline, head.points, captionBold), column, width, head.lines[0],
+             align, head.points, captionBold);
+    // Low in its room, away from the caption's descenders.
+    drawLines(page, valueTop, bottom - kFramePad, 1, column, width, fit, align, false);
 }
 
 void cellHere(ReportPage& page, double width, const std::string& text, const std::string& align, bool bold,

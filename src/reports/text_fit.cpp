@@ -1,6 +1,7 @@
 #include "reports/text_fit.h"
 
 #include <array>
+#include <algorithm>
 #include <cmath>
 
 namespace qev::reports {
@@ -57,28 +58,139 @@ double arialWidthMm(std::string_view text, double points, bool bold)
     return double(units) * points / 1000 * kMmPerPoint;
 }
 
-FittedText fitText(std::string_view text, double points, bool bold, double roomMm, const Measure& measure)
+namespace {
+
+// The longest head of `text` whose width fits `room`.
+std::size_t headThatFits(std::string_view text, double room, const std::function<double(std::string_view)>& width)
 {
+    std::size_t lo = 0, hi = text.size();
+    while (lo < hi) {
+        const std::size_t mid = (lo + hi + 1) / 2;
+        if (width(text.substr(0, mid)) <= room)
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
+std::string_view trimBlanksRight(std::string_view s)
+{
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+// The text's words joined by single blanks, with where each line begins and
+// ends in it: greedy, breaking at blanks, a word wider than the room broken
+// at the last character that fits; no lines past a letter wider than the room.
+struct Wrapped {
+    std::string joined;
+    std::vector<std::pair<std::size_t, std::size_t>> lines;
+};
+
+Wrapped wrapAtBlanks(std::string_view text, double room, const std::function<double(std::string_view)>& width)
+{
+    Wrapped w;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t begin = text.find_first_not_of(' ', at);
+        if (begin == std::string_view::npos)
+            break;
+        const std::size_t end = std::min(text.find(' ', begin), text.size());
+        if (!w.joined.empty())
+            w.joined += ' ';
+        w.joined.append(text.substr(begin, end - begin));
+        at = end;
+    }
+    const std::string_view all = w.joined;
+    std::size_t start = 0;
+    while (start < all.size()) {
+        const std::string_view rest = all.substr(start);
+        std::size_t len = headThatFits(rest, room, width);
+        if (len < rest.size()) {
+            // Back to the last blank inside the head, when there is one.
+            const std::size_t blank = rest.substr(0, len + 1).rfind(' ');
+            if (blank != std::string_view::npos && blank > 0)
+                len = blank;
+        }
+        if (len == 0)
+            break; // not even a letter fits: nothing more can be drawn
+        w.lines.emplace_back(start, start + len);
+        start += len;
+        if (start < all.size() && all[start] == ' ')
+            ++start;
+    }
+    return w;
+}
+
+} // namespace
+
+FittedText fitText(std::string_view text, double points, bool bold, double roomMm, int maxLines,
+                   const Measure& measure)
+{
+    if (measure(text, points, bold) <= roomMm)
+        return {{std::string(text)}, points};
+    // Trailing blanks (list items keep their table's) take room and show nothing.
+    text = trimBlanksRight(text);
     const double width = measure(text, points, bold);
     if (width <= roomMm)
-        return {std::string(text), points};
+        return {{std::string(text)}, points};
     // Widths grow with the size: start from the proportional guess, in half
     // points, and step down while the measure says it is still too wide.
     double size = std::min(points - 0.5, std::floor(2 * points * roomMm / width) / 2);
     for (; size >= kSmallestPoints; size -= 0.5)
         if (measure(text, size, bold) <= roomMm)
-            return {std::string(text), size};
+            return {{std::string(text)}, size};
     size = std::min(points, kSmallestPoints);
-    // The longest head that fits.
-    std::size_t lo = 0, hi = text.size();
-    while (lo < hi) {
-        const std::size_t mid = (lo + hi + 1) / 2;
-        if (measure(text.substr(0, mid), size, bold) <= roomMm)
-            lo = mid;
-        else
-            hi = mid - 1;
+    const auto widthAt = [&](std::string_view t) { return measure(t, size, bold); };
+
+    const Wrapped wrapped = wrapAtBlanks(text, roomMm, widthAt);
+    const std::string_view all = wrapped.joined;
+    FittedText fit{{}, size};
+    const std::size_t keep = std::size_t(std::max(maxLines, 1));
+    for (std::size_t i = 0; i < wrapped.lines.size() && i < keep; ++i) {
+        const auto [begin, end] = wrapped.lines[i];
+        if (i + 1 < keep || i + 1 == wrapped.lines.size()) {
+            fit.lines.emplace_back(all.substr(begin, end - begin));
+            continue;
+        }
+        // The last line that fits holds what still fits of the rest, and the mark.
+        const std::string_view rest = all.substr(begin);
+        const double markRoom = roomMm - widthAt(kEllipsis);
+        if (markRoom < 0) {
+            fit.lines.emplace_back(rest.substr(0, headThatFits(rest, roomMm, widthAt)));
+            continue;
+        }
+        const std::size_t len = headThatFits(rest, markRoom, widthAt);
+        fit.lines.push_back(std::string(trimBlanksRight(rest.substr(0, len))) + std::string(kEllipsis));
     }
-    return {std::string(text.substr(0, lo)), size};
+    if (fit.lines.empty())
+        fit.lines.emplace_back();
+    return fit;
+}
+
+namespace {
+constexpr double kCapHeight = 0.72; // of the em, Arial's capitals and ascenders
+constexpr double kAscent = 0.905;
+constexpr double kDescent = 0.21;
+constexpr double kPitch = 1.05;
+double emMm(double points) { return points * kMmPerPoint; }
+} // namespace
+
+double capHeightMm(double points) { return kCapHeight * emMm(points); }
+double ascentMm(double points) { return kAscent * emMm(points); }
+double descentMm(double points) { return kDescent * emMm(points); }
+double linePitchMm(double points) { return kPitch * emMm(points); }
+
+double linesHeightMm(int lines, double points)
+{
+    return capHeightMm(points) + (std::max(lines, 1) - 1) * linePitchMm(points) + descentMm(points);
+}
+
+int linesInHeight(double heightMm, double points)
+{
+    const double spare = heightMm - capHeightMm(points) - descentMm(points);
+    return spare <= 0 ? 1 : 1 + int(std::floor(spare / linePitchMm(points) + 1e-9));
 }
 
 } // namespace qev::reports

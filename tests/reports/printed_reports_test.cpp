@@ -250,6 +250,81 @@ TEST_F(PrintedReportTest, CompleteRecordPrintedOnTheDefaultPrinterStandsWhereThe
     EXPECT_NEAR(lowestWord(words).yMax, onPrinterY(lowestWord(pdfWordsOf).yMax), kNear);
 }
 
+TEST_F(PrintedReportTest, LongValuesBreakIntoTheFitsLinesOnThePrinterAndItsPreview)
+{
+    std::string line = employee(7, "7",
+                                "MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DA SILVA PEREIRA DE ALBUQUERQUE "
+                                "CAVALCANTI DE SOUZA",
+                                "2019-03-15");
+    line = withValue(line, 48, "'AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA'");
+    line = withValue(line, 50, "'" + cp1252FromUtf8("BLOCO B APTO 1204 - COND. RESIDENCIAL JARDIM DAS ACÁCIAS") + "'");
+    line = withValue(line, 51, "'" + cp1252FromUtf8("JARDIM SÃO LUÍS DA ZONA SUL") + "'");
+    line = withValue(line, 5, "'GERENTE ADMINISTRATIVA'");
+    line = withValue(line, 106, "'01'");
+    startReports({line}, kIni);
+    printBoth(kUsual, false);
+    const Printed printed = printedAndPdf(kUsual, kOther, "printed-record.pdf", "Cadastro de Empregado.pdf");
+    const auto& [job, pages, words, pdfWordsOf] = printed;
+    ASSERT_EQ(pages.size(), 1u);
+    // Each value's lines as the fit breaks them with Arial's widths, which
+    // the printer's face shares: each line one line of the printed page,
+    // right under the one above. The caption stands where the PDF puts it
+    // (whose page is 1.2 % wider for its texts: a line there may hold a
+    // word more).
+    const std::vector<std::vector<std::string>> values = {
+        {"Empregado", "MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DA SILVA PEREIRA DE ALBUQUERQUE",
+         "CAVALCANTI DE SOUZA"},
+        {"Endereco-Rua", "AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK", "DE OLIVEIRA"},
+        {"Endereco-Complemento", "BLOCO B APTO 1204 - COND.", "RESIDENCIAL JARDIM DAS…"},
+        {"Endereco-Bairro", "JARDIM SÃO LUÍS DA ZONA", "SUL"},
+        {"Funcao", "GERENTE", "ADMINISTRATIVA"},
+        {"01-Conjuge /", "Companheiro(a)"},
+    };
+    // The line of a value: the first place the text stands at the left of
+    // the line above and lower than it, the nearest such; the topmost
+    // place for the first line.
+    const auto lineOf = [](const std::vector<PdfWord>& in, const std::vector<PdfWord>& above,
+                           const std::string& text) {
+        std::vector<PdfWord> best;
+        for (const auto& hit : findAll(in, 1, text)) {
+            if (!above.empty()
+                && (hit.front().yMax < above.front().yMax + 3 || std::abs(hit.front().xMin - above.front().xMin) > 1))
+                continue;
+            if (best.empty() || hit.front().yMax < best.front().yMax)
+                best = hit;
+        }
+        return best;
+    };
+    for (const auto& lines : values) {
+        expectPlacedAlike(words, pdfWordsOf, 1, lines.front());
+        std::vector<PdfWord> above;
+        for (const std::string& text : lines) {
+            const auto got = lineOf(words, above, text);
+            ASSERT_FALSE(got.empty()) << "not printed: " << text;
+            EXPECT_NEAR(got.back().yMax, got.front().yMax, 0.5) << text; // one line
+            if (!above.empty()) // right under the line above
+                EXPECT_LT(got.front().yMax, above.front().yMax + 10) << text;
+            above = got;
+        }
+    }
+
+    // Through the page preview, printed from there: the same words where
+    // the direct job put them.
+    kit::seams().runPreview = [&](QDialog& dialog) {
+        auto* view = dialog.findChild<QPrintPreviewWidget*>();
+        view->updatePreview();
+        view->print();
+    };
+    printBoth(kUsual, true);
+    const auto again = pdfWords(keepJob(kUsual, 2, "previewed-record.pdf"));
+    ASSERT_EQ(again.size(), words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        EXPECT_EQ(again[i].text, words[i].text) << i;
+        EXPECT_NEAR(again[i].xMin, words[i].xMin, 0.5) << words[i].text;
+        EXPECT_NEAR(again[i].yMax, words[i].yMax, 0.5) << words[i].text;
+    }
+}
+
 TEST_F(PrintedReportTest, BothReportsGoThroughTheKitPrintSystemToTheChosenPrinter)
 {
     std::vector<std::string> lines = employees(51);

@@ -2,6 +2,7 @@
 // texts and their places against the layouts, fonts and paper; the silent
 // path of the send step, a failed write, the filter.
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -298,6 +299,91 @@ TEST_F(ReportTest, TextsNeverRunIntoTheNextCell)
             && words[i].xMin < pdfX(10 + 55 + 45 + 30))
             right = std::max(right, words[i].xMax);
     EXPECT_LE(right, pdfX(10 + 55 + 45 + 30 - 1) + 0.5);
+}
+
+namespace {
+
+// A box of a report page, millimetres from the top-left corner.
+struct Cell {
+    double top, left, bottom, right;
+};
+
+// The words whose middle lies in the box, line by line in reading order and
+// joined by blanks; each word must lie wholly inside the box, clear of its
+// left and right frame by the text's 1 mm.
+std::string textInCell(const std::vector<PdfWord>& words, const Cell& c)
+{
+    std::vector<PdfWord> in;
+    for (const PdfWord& w : words) {
+        const double x = (w.xMin + w.xMax) / 2, y = (w.yMin + w.yMax) / 2;
+        if (w.page == 1 && x > pdfX(c.left) && x < pdfX(c.right) && y > c.top * 2.97 && y < c.bottom * 2.97)
+            in.push_back(w);
+    }
+    std::sort(in.begin(), in.end(), [](const PdfWord& a, const PdfWord& b) {
+        return std::abs(a.yMax - b.yMax) > 1 ? a.yMax < b.yMax : a.xMin < b.xMin;
+    });
+    std::string text;
+    for (const PdfWord& w : in) {
+        EXPECT_GE(w.xMin, pdfX(c.left + 1) - 0.5) << w.text;
+        EXPECT_LE(w.xMax, pdfX(c.right - 1) + 0.5) << w.text;
+        EXPECT_GE(w.yMin, c.top * 2.97 - 0.5) << w.text;
+        EXPECT_LE(w.yMax, c.bottom * 2.97 + 0.5) << w.text;
+        text += (text.empty() ? "" : " ") + w.text;
+    }
+    return text;
+}
+
+// 96 letters.
+const std::string kLongName =
+    "MARIA APARECIDA DOS SANTOS OLIVEIRA FERREIRA DA SILVA PEREIRA DE ALBUQUERQUE CAVALCANTI DE SOUZA";
+
+} // namespace
+
+TEST_F(ReportTest, LongValuesWrapInsideTheirCellsAndACutIsMarked)
+{
+    ASSERT_EQ(kLongName.size(), 96u);
+    const std::string street = "AVENIDA PRESIDENTE JUSCELINO KUBITSCHEK DE OLIVEIRA";
+    const std::string complement = "BLOCO B APTO 1204 - COND. RESIDENCIAL JARDIM DAS ACÁCIAS";
+    const std::string district = "JARDIM SÃO LUÍS DA ZONA SUL";
+    std::string line = employee(1, "1", kLongName, "2020-01-15");
+    line = withValue(line, 48, "'" + street + "'");
+    line = withValue(line, 50, "'" + cp1252FromUtf8(complement) + "'");
+    line = withValue(line, 51, "'" + cp1252FromUtf8(district) + "'");
+    line = withValue(line, 5, "'GERENTE ADMINISTRATIVA'");
+    line = withValue(line, 106, "'01'"); // first dependant: spouse or partner
+    startReports({line}, kIni);
+
+    ASSERT_TRUE(reports::REL_INDIV(1, reports::kPdfBackEnd, "Ficha"));
+    const auto record = pdfWords(file("Ficha.pdf"));
+    // Caption cells: the box from the row - 1 to the row + 6.
+    const auto captionCell = [](double row, double left, double width) {
+        return Cell{row - 1, left, row + 6, left + width};
+    };
+    EXPECT_EQ(textInCell(record, captionCell(23, 10, 100)), "Empregado " + kLongName);
+    EXPECT_EQ(textInCell(record, captionCell(51, 10, 55)), "Endereco-Rua " + street);
+    EXPECT_EQ(textInCell(record, captionCell(51, 173, 33)), "Endereco-Bairro " + district);
+    EXPECT_EQ(textInCell(record, captionCell(119, 110, 30)), "Funcao GERENTE ADMINISTRATIVA");
+    // Three lines' worth of the complement in a cell of two: the rest is
+    // marked as left out.
+    EXPECT_EQ(textInCell(record, captionCell(51, 140, 33)),
+              "Endereco-Complemento BLOCO B APTO 1204 - COND. RESIDENCIAL JARDIM DAS…");
+    // The kinship item, in the first dependant's 5 mm row.
+    EXPECT_EQ(textInCell(record, Cell{171, 110, 177, 133}), "01-Conjuge / Companheiro(a)");
+    // The two lines of the name stand apart, both at 6 pt.
+    const auto first = findPhrase(record, 1, "MARIA APARECIDA");
+    const auto second = findPhrase(record, 1, "CAVALCANTI DE SOUZA");
+    ASSERT_FALSE(first.empty() || second.empty());
+    EXPECT_GT(second[0].yMin, first[0].yMax - 0.5);
+    EXPECT_NEAR(first[0].yMax - first[0].yMin, 6 * 0.93, 0.6);
+    // A value that fits still stands where it always did.
+    const auto admission = findPhrase(record, 1, "15/01/2020");
+    ASSERT_EQ(admission.size(), 1u);
+    EXPECT_NEAR(baselineOf(admission[0], 8), pdfBaseline(23 + 3, 8), 1);
+
+    ASSERT_TRUE(reports::REL_INDIV(2, reports::kPdfBackEnd));
+    const auto list = pdfWords(file("Listagem de Empregados.pdf"));
+    EXPECT_EQ(textInCell(list, Cell{21, 10, 26, 101}), kLongName);
+    EXPECT_EQ(textInCell(list, Cell{21, 101, 26, 136}), "15/01/2020");
 }
 
 TEST_F(ReportTest, SilentPathPrintsTheNthEntryUnderAFilter)

@@ -241,4 +241,12 @@ std::optional<double> TGDIPRINTER::TEXTWIDTHX(const std::string& text, const std
     return prn_->textWidth(spec, toQString(text));
 }
 
+std::optional<double> TGDIPRINTER::TEXTBASELINEX(const std::string&, double, bool, bool)
+{
+    // Every text stands one base-font ascent below its row, whatever its size.
+    if (!prn_)
+        return std::nullopt;
+    return prn_->baselineBelowRow();
+}
+
 } // namespace qev

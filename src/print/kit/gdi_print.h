@@ -47,6 +47,7 @@ public:
     void SETPREVIEWSIZEX(double scale) override;
     std::optional<double> TEXTWIDTHX(const std::string& text, const std::string& face, double size, bool bold,
                                      bool italic) override;
+    std::optional<double> TEXTBASELINEX(const std::string& face, double size, bool bold, bool italic) override;
 
 private:
     void setPen(Color color, double pen);

@@ -248,4 +248,12 @@ std::optional<double> TKITPRINT::TEXTWIDTHX(const std::string& text, const std::
                           toQString(text));
 }
 
+std::optional<double> TKITPRINT::TEXTBASELINEX(const std::string& face, double size, bool bold, bool italic)
+{
+    kit::KitPrintState* state = job();
+    if (!state || !state->drawing)
+        return std::nullopt;
+    return kit::ascent(state->drawing->printer(), kit::printFont(toQString(face), size, bold, italic));
+}
+
 } // namespace qev

@@ -39,6 +39,7 @@ public:
     std::string GETDEFPRINTERX() override;
     std::optional<double> TEXTWIDTHX(const std::string& text, const std::string& face, double size, bool bold,
                                      bool italic) override;
+    std::optional<double> TEXTBASELINEX(const std::string& face, double size, bool bold, bool italic) override;
 
 private:
     // The kit's state of this object's job; nullptr when another job owns it.
