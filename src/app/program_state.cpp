@@ -46,8 +46,8 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
 
     // Copies a killed save left behind; the caller holds the instance lock,
     // so no other run of this program is writing them.
-    removeStaleTemporaries(st.ARQLEI);
-    removeStaleTemporaries(st.CCFGFILE);
+    removeStaleTemporaries(st.ARQLEI, Links::FollowOwn);
+    removeStaleTemporaries(st.CCFGFILE, Links::FollowOwn);
 
     Settings settings = st.settings(sink);
     // Defaults only into an existing empty file; a missing one is created
@@ -78,7 +78,7 @@ void prepareProgramState(ProgramState& st, const std::string& programFolder, Mes
     st.loadStatus = loaded.status;
     // Said once now rather than at the first save. A file that could not
     // be read has had its message, and no write is tried on it.
-    if (st.loadStatus != LoadResult::Status::OpenFailed && replaceError(st.ARQLEI) != 0)
+    if (st.loadStatus != LoadResult::Status::OpenFailed && replaceError(st.ARQLEI, Links::FollowOwn) != 0)
         sink.show(BoxKind::Information, "", dataFileReadOnlyMessage(st.ARQLEI));
     st.MAT_EMPREGA = adoptSortedWithRows(st.MATGERAL, std::move(loaded), st.ORDEM_ATUAL, st.FILTRO_ATUAL);
     st.TOTALCAD = st.MATGERAL.size();

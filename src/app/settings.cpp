@@ -30,12 +30,31 @@ std::string readValue(std::string_view raw, std::string_view def)
 
 } // namespace
 
-bool Settings::load(std::string& bytes) const
+std::string danglingLinkMessage(const std::string& path)
+{
+    return cp1252FromUtf8("O arquivo de configuração é um link para um arquivo que não existe:\r\n") +
+           cp1252FromUtf8(path) + cp1252FromUtf8("\r\nNenhuma configuração foi gravada.");
+}
+
+bool Settings::load(std::string& bytes, bool saving) const
 {
     // Non-blocking: a FIFO in the file's place must not stall the program;
-    // the read that follows refuses anything but a regular file.
-    int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+    // the read that follows refuses anything but a regular file. A missing
+    // file is made here, never through a link.
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     int err = errno;
+    if (fd < 0 && err == ELOOP) {
+        fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        err = errno;
+        if (fd < 0 && err == ENOENT) {
+            // A link to nothing: read as an empty file, and nothing is
+            // made where it points.
+            bytes.clear();
+            if (saving)
+                sink_.show(BoxKind::Information, "", danglingLinkMessage(path_));
+            return !saving;
+        }
+    }
     if (fd < 0) {
         sink_.show(BoxKind::Information, "", "Error opening a file INI. DOS ERROR: " + std::to_string(err));
         return false;
@@ -58,7 +77,7 @@ std::vector<std::string> Settings::readKeys(std::string_view section,
 {
     std::vector<std::string_view> raw(keys.size());
     std::string bytes;
-    const bool loaded = load(bytes);
+    const bool loaded = load(bytes, false);
     const IniDocument doc(std::move(bytes));
     if (loaded) {
         std::vector<std::string_view> names;
@@ -80,12 +99,13 @@ bool Settings::writeKeys(std::string_view section, const std::vector<std::pair<s
             return false;
     }
     std::string bytes;
-    if (!load(bytes))
+    if (!load(bytes, true))
         return false;
     IniDocument doc(std::move(bytes));
     for (const auto& [k, v] : keys)
         doc.set(section, k, v);
-    AtomicFileWriter writer(path_);
+    // Through a link only when it and its file are the user's.
+    AtomicFileWriter writer(path_, true, Links::FollowOwn);
     writer.write(doc.bytes());
     return writer.commit();
 }

@@ -21,7 +21,8 @@ public:
 
     // The key's value without leading blanks, tabs, CR and LF and trailing
     // blanks, cut to kMaxSettingValue; `def` (trimmed the same way) when
-    // missing or empty. A missing file is created empty; a file that is no
+    // missing or empty. A missing file is created empty (a link to nothing
+    // reads as empty and creates nothing); a file that is no
     // regular file (a FIFO, a device) is not read.
     std::string READINIMYSQ(std::string_view section, std::string_view key, std::string_view def) const;
     // READINIMYSQ of several keys of one section with one reading of the
@@ -30,7 +31,8 @@ public:
                                       const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
     // Stores the value as given. false when nothing was written: the file
     // could not be opened or rewritten, or the value holds CR, LF or NUL
-    // (multi-line texts go through TROCASINAL first).
+    // (multi-line texts go through TROCASINAL first). A link in the file's
+    // place is written through only when it and its file are the user's.
     bool WRITEINIMYSQ(std::string_view section, std::string_view key, std::string_view value) const;
     // Several keys in one opening of the file.
     bool writeKeys(std::string_view section, const std::vector<std::pair<std::string, std::string>>& keys) const;
@@ -40,12 +42,16 @@ public:
 
 private:
     // Opens (creating when missing) and reads the file; shows the error box
-    // on failure.
-    bool load(std::string& bytes) const;
+    // on failure. A link to nothing reads as an empty file and is no file
+    // to save to: a save is refused with danglingLinkMessage.
+    bool load(std::string& bytes, bool saving) const;
 
     std::string path_;
     MessageSink& sink_;
 };
+
+// Said when a save finds the settings file a link to nothing.
+std::string danglingLinkMessage(const std::string& path);
 
 // Mode 2: CR LF pairs become "#" (for writing); any other mode: "#" becomes
 // CR LF (after reading).

@@ -154,10 +154,8 @@ void HTML_END(HtmlLog& log, std::string_view errorLogName)
     }
     case HtmlLog::Kind::Replace: {
         // The old latest-failure log stays until the new one is complete on
-        // disk; a link or any other non-regular file in its place is left alone.
-        struct stat st {};
-        if (::lstat(log.path_.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-            break;
+        // disk; a link in its place is replaced, its target left alone, and
+        // any other non-regular file is left alone.
         AtomicFileWriter writer(log.path_);
         writer.write(log.head_);
         writer.write(body);

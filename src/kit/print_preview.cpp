@@ -3,9 +3,11 @@
 
 #include "kit/message_box.h"
 #include "kit/seams.h"
+#include "register/safe_file.h"
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,11 +16,12 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <cerrno>
 
 namespace qev::kit {
 
@@ -206,9 +209,11 @@ void PrintPreviewWindow::save()
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".pdf");
-    // Written whole through a file beside it, or the old file stays.
-    QSaveFile file(name);
-    bool written = file.open(QIODevice::WriteOnly);
+    // Written whole through a file beside it, or the old file stays; a link
+    // in its place is replaced, never written through.
+    AtomicFileWriter out(QFile::encodeName(name).toStdString());
+    QFile file(QFile::decodeName(out.temporaryPath().c_str()));
+    bool written = !out.temporaryPath().empty() && file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly);
     if (written) {
         QPdfWriter pdf(&file);
         pdf.setTitle(jobName_);
@@ -224,9 +229,12 @@ void PrintPreviewWindow::save()
         }
         if (painter.isActive())
             written = painter.end() && written;
-        written = written && file.commit();
+        file.close();
+        written = written && file.error() == QFileDevice::NoError;
     }
     if (!written)
+        out.fail(EIO);
+    if (!out.commit())
         alertBox(texts_.saveFailed + name);
 }
 

@@ -708,7 +708,8 @@ bool writeDataFile(const std::string& path, const Register& reg, MessageSink& si
         sink.show(BoxKind::Information, "", dataFileWriteBlockedMessage());
         return false;
     }
-    AtomicFileWriter writer(path, options.sync);
+    // The data file may be a link of the user's to a file of the user's.
+    AtomicFileWriter writer(path, options.sync, Links::FollowOwn);
     if (!dataFileBytes(reg, [&](std::string_view bytes) { writer.write(bytes); }))
         writer.fail(EINVAL);
     if (!writer.commit()) {

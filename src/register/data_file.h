@@ -87,6 +87,8 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
 // from the load, after them) atomically. On failure the file on disk is
 // untouched, "Erro na criacao do arquivo Temporario" is shown and false
 // returned. Refuses to write at all when the load could not read the file.
+// A link at `path` is written through only when it and its file are the
+// user's.
 bool writeDataFile(const std::string& path, const Register& reg, MessageSink& sink,
                    const WriteOptions& options = {});
 

@@ -29,22 +29,19 @@ std::string folderOf(const std::string& path)
 constexpr std::string_view kTempMark = ".tmp";
 constexpr std::size_t kTempRandom = 6;
 
-// Where a write of `path` lands: through a symbolic link to the file it names.
-std::string writeTarget(const std::string& path)
-{
-    char resolved[PATH_MAX];
-    struct stat lst {};
-    if (::lstat(path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode) && ::realpath(path.c_str(), resolved))
-        return resolved;
-    return path;
-}
+// Links followed at most on the way to a file, as the kernel allows.
+constexpr int kMaxHops = 40;
 
 // The errno that keeps `target` from being replaced, else 0 with `mode` the
-// mode the new file takes.
+// mode the new file takes. A link there is no file of ours: the new file
+// takes its place as it would an empty one's.
 int targetError(const std::string& target, mode_t& mode)
 {
     struct stat st {};
-    if (::stat(target.c_str(), &st) == 0) {
+    if (::lstat(target.c_str(), &st) != 0) {
+        if (errno != ENOENT)
+            return errno;
+    } else if (!S_ISLNK(st.st_mode)) {
         if (!S_ISREG(st.st_mode))
             return EISDIR;
         // A read-only file stays read-only, also for root, who could
@@ -54,8 +51,6 @@ int targetError(const std::string& target, mode_t& mode)
         mode = st.st_mode & 07777;
         return 0;
     }
-    if (errno != ENOENT)
-        return errno;
     mode_t mask = ::umask(0);
     ::umask(mask);
     mode = 0666 & ~mask;
@@ -117,11 +112,51 @@ bool readWholeFile(const std::string& path, std::string& out, int& error)
     return true;
 }
 
-AtomicFileWriter::AtomicFileWriter(std::string path, bool sync)
-    : path_(std::move(path)), target_(writeTarget(path_)), sync_(sync)
+std::string writeTarget(const std::string& path, Links links, int& error)
 {
+    error = 0;
+    if (links == Links::Replace)
+        return path;
+    const uid_t me = ::geteuid();
+    std::string at = path;
+    // Every link on the way is looked at before it is followed, so that one
+    // another user put further along is caught as well as the first.
+    for (int hops = 0;; ++hops) {
+        struct stat st {};
+        if (::lstat(at.c_str(), &st) != 0) {
+            if (hops == 0)
+                return at; // nothing there yet: made at the path itself
+            error = errno; // a link to nothing is no file to create
+            return {};
+        }
+        if (st.st_uid != me && (hops > 0 || S_ISLNK(st.st_mode))) {
+            error = EACCES;
+            return {};
+        }
+        if (!S_ISLNK(st.st_mode))
+            return at;
+        if (hops == kMaxHops) {
+            error = ELOOP;
+            return {};
+        }
+        std::string link(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(at.c_str(), link.data(), link.size());
+        if (n < 0 || std::size_t(n) == link.size()) {
+            error = n < 0 ? errno : ENAMETOOLONG;
+            return {};
+        }
+        link.resize(std::size_t(n));
+        at = link.front() == '/' ? link : folderOf(at) + "/" + link;
+    }
+}
+
+AtomicFileWriter::AtomicFileWriter(std::string path, bool sync, Links links)
+    : path_(std::move(path)), sync_(sync)
+{
+    target_ = writeTarget(path_, links, error_);
     mode_t mode = 0;
-    error_ = targetError(target_, mode);
+    if (error_ == 0)
+        error_ = targetError(target_, mode);
     if (error_ != 0)
         return;
     tempPath_ = target_ + std::string(kTempMark) + std::string(kTempRandom, 'X');
@@ -135,18 +170,22 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync)
     buffer_.reserve(kChunk);
 }
 
-int replaceError(const std::string& path)
+int replaceError(const std::string& path, Links links)
 {
-    const std::string target = writeTarget(path);
+    int error = 0;
+    const std::string target = writeTarget(path, links, error);
     mode_t mode = 0;
-    if (int error = targetError(target, mode))
+    if (error != 0 || (error = targetError(target, mode)) != 0)
         return error;
     return ::access(folderOf(target).c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 
-std::size_t removeStaleTemporaries(const std::string& path)
+std::size_t removeStaleTemporaries(const std::string& path, Links links)
 {
-    const std::string target = writeTarget(path);
+    int error = 0;
+    const std::string target = writeTarget(path, links, error);
+    if (error != 0)
+        return 0;
     const auto slash = target.rfind('/');
     const std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + std::string(kTempMark);
     DIR* dir = ::opendir(folderOf(target).c_str());

@@ -3,6 +3,12 @@
 // temporary file in the same folder, every write is checked, the file is
 // synced and renamed over the old one. Any failure leaves the old file as it
 // was.
+//
+// A symbolic link at the path is replaced like any other file, its target
+// left alone: a link planted in a shared folder must not steer a write onto
+// a file elsewhere. Only the program's own files may ask to be written
+// through a link, and only through one that is the user's and names a file
+// of the user's.
 #include <string>
 #include <string_view>
 
@@ -12,19 +18,30 @@ namespace qev {
 // FIFO, device or socket is refused without waiting on it.
 bool readWholeFile(const std::string& path, std::string& out, int& error);
 
+enum class Links {
+    Replace,   // a link at the path is replaced, its target untouched
+    FollowOwn, // written through a link of the user's to a file of the user's
+};
+
+// Where a write of `path` lands under `links`, or "" with `error` set: with
+// FollowOwn, a link (or a link it leads through) or a target that belongs to
+// another user gives EACCES, a link to nothing ENOENT.
+std::string writeTarget(const std::string& path, Links links, int& error);
+
 // 0 when an AtomicFileWriter could replace (or create) the file at `path`,
 // else the errno that would stop it: a file that is no regular file, a
-// read-only file (read-only also for root), a folder this user cannot write.
-int replaceError(const std::string& path);
+// read-only file (read-only also for root), a folder this user cannot write,
+// a link FollowOwn refuses.
+int replaceError(const std::string& path, Links links = Links::Replace);
 
 // Removes the temporary files an AtomicFileWriter of `path` left behind when
 // its process was killed mid-write. Only for a caller sure that no other
 // process writes `path` now. The count removed.
-std::size_t removeStaleTemporaries(const std::string& path);
+std::size_t removeStaleTemporaries(const std::string& path, Links links = Links::Replace);
 
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(std::string path, bool sync = true);
+    explicit AtomicFileWriter(std::string path, bool sync = true, Links links = Links::Replace);
     ~AtomicFileWriter(); // removes the temporary file unless committed
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;

@@ -357,10 +357,11 @@ TEST_F(ErrorHandlerTest, UnreadableDataLinesAreOneFailure)
     }
 }
 
-TEST_F(ErrorHandlerTest, LogsThatAreNotRegularFilesAreSkipped)
+TEST_F(ErrorHandlerTest, LogsAreNeverWrittenThroughALinkNorIntoOtherFiles)
 {
-    // A link planted in place of a log must not redirect the write, and a
-    // FIFO must not hang the handler.
+    // A link planted in place of a log must not redirect the write (the
+    // history is not appended through it, the latest log takes its place),
+    // and a FIFO must not hang the handler.
     std::ofstream(path("victim.txt")) << "keep";
     struct Case {
         const char* what;
@@ -382,7 +383,11 @@ TEST_F(ErrorHandlerTest, LogsThatAreNotRegularFilesAreSkipped)
 
             struct stat st {};
             ASSERT_EQ(::lstat(path(log).c_str(), &st), 0) << c.what;
-            EXPECT_FALSE(S_ISREG(st.st_mode)) << c.what << " " << log;
+            const bool replaced = std::string(log) == kLatestLogName && std::string(c.what).find("link") != std::string::npos;
+            EXPECT_EQ(S_ISREG(st.st_mode), replaced) << c.what << " " << log;
+            if (replaced) {
+                EXPECT_THAT(readFile(path(log)), HasSubstr("1132-Erro")) << c.what;
+            }
             const char* other = std::string(log) == kHistoryLogName ? kLatestLogName : kHistoryLogName;
             EXPECT_THAT(readFile(path(other)), HasSubstr("1132-Erro")) << c.what << " " << log;
             EXPECT_EQ(sink.boxes.size(), 1u) << c.what;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace qev::test {
 namespace {
@@ -283,11 +284,16 @@ TEST_F(KitPrintTest, PreviewSavesThePagesAsAPdfOrSaysItCouldNot)
     addPrinter("Office", true);
     kit::KitPrintState& s = stateFor(QStringLiteral("Office"), true);
     recordPages(s, 2);
-    TempFolder out;
+    TempFolder out, elsewhere;
     out.write("blocker", "a file, not a folder");
+    // Another user's link under the chosen name: replaced, its file kept.
+    elsewhere.write("victim", "keep");
+    ASSERT_EQ(::symlink(elsewhere.file("victim").c_str(), out.file("planted.pdf").c_str()), 0);
+    ASSERT_EQ(::lchown(out.file("planted.pdf").c_str(), 65534, 65534), 0);
     kit::ScriptedBoxes boxes;
     QStringList answers = {QString::fromStdString(out.file("saved")),
-                           QString::fromStdString(out.file("blocker/saved.pdf"))};
+                           QString::fromStdString(out.file("blocker/saved.pdf")),
+                           QString::fromStdString(out.file("planted.pdf"))};
     kit::seams().chooseSaveFile = [&](QWidget*, const QString&, const QString&, const QString&) {
         return answers.takeFirst();
     };
@@ -295,11 +301,15 @@ TEST_F(KitPrintTest, PreviewSavesThePagesAsAPdfOrSaysItCouldNot)
         auto& w = static_cast<kit::PrintPreviewWindow&>(dialog);
         w.save();
         w.save();
+        w.save();
     };
     kit::showPreview();
     const PrintedPages saved(out.read("saved.pdf"));
     ASSERT_EQ(saved.count(), 2);
     EXPECT_TRUE(saved.word(2, "2"));
+    EXPECT_EQ(elsewhere.read("victim"), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(out.file("planted.pdf")));
+    EXPECT_EQ(PrintedPages(out.read("planted.pdf")).count(), 2);
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_THAT(boxes.shown()[0].text.toStdString(), HasSubstr("blocker/saved.pdf"));
     EXPECT_EQ(submitted("Office"), 0u);

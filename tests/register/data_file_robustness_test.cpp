@@ -261,7 +261,7 @@ TEST(DataFileHostile, NoRegularFileIsReadOrWritten)
         EXPECT_TRUE(r.records.empty());
         ASSERT_EQ(sink.boxes.size(), 1u);
         EXPECT_EQ(sink.boxes[0].text, "Erro de Leitura\r\nNao foi possivel abrir: " + path);
-        EXPECT_NE(replaceError(path), 0);
+        EXPECT_NE(replaceError(path, Links::FollowOwn), 0);
 
         Register reg;
         reg.adopt(std::move(r));
