@@ -1,8 +1,8 @@
 #include "dispatch/remittance_files.h"
 
 #include <algorithm>
-#include <set>
 #include <sys/stat.h>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "app/program_state.h"
@@ -18,25 +18,66 @@ namespace {
 
 constexpr std::string_view kCreateError = "Erro na criacao do arquivo de cadastro";
 
-// The file a path names, to tell one file reached by two names (a file
-// system that ignores case, a link) from two files.
-struct FileId {
-    dev_t dev = 0;
-    ino_t ino = 0;
-    bool operator<(const FileId& o) const { return dev != o.dev ? dev < o.dev : ino < o.ino; }
-    bool operator==(const FileId& o) const = default;
-};
+} // namespace
 
-bool fileId(const std::string& path, FileId& id)
+std::optional<FileId> statIdentity(const std::string& path)
 {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return false;
-    id = {st.st_dev, st.st_ino};
-    return true;
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
 }
 
-} // namespace
+std::optional<std::size_t> ListedFiles::written(const std::vector<std::string>& listed, const std::string& path,
+                                                const std::optional<FileId>& before,
+                                                const std::optional<FileId>& after, FileIdentity identify)
+{
+    // A listed path names the written file now only if it named the file
+    // the write replaced: the same path, or one that gave `before`.
+    std::vector<std::size_t> candidates;
+    if (const auto same = byPath_.find(path); same != byPath_.end())
+        candidates.push_back(same->second);
+    if (before) {
+        if (const auto it = byId_.find(*before); it != byId_.end())
+            candidates.insert(candidates.end(), it->second.begin(), it->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    std::optional<std::size_t> found;
+    for (std::size_t entry : candidates) {
+        // A hard link that gave `before` still names the old file.
+        const bool samePath = listed[entry] == path;
+        const std::optional<FileId> now = samePath ? after : identify(listed[entry]);
+        setId(entry, now);
+        if (!found && (samePath || (after && now == after)))
+            found = entry;
+    }
+    return found;
+}
+
+void ListedFiles::add(const std::string& path, const std::optional<FileId>& id)
+{
+    const std::size_t entry = ids_.size();
+    ids_.emplace_back();
+    byPath_.emplace(path, entry);
+    setId(entry, id);
+}
+
+void ListedFiles::setId(std::size_t entry, const std::optional<FileId>& id)
+{
+    std::optional<FileId>& held = ids_[entry];
+    if (held == id)
+        return;
+    if (held) {
+        std::vector<std::size_t>& entries = byId_[*held];
+        entries.erase(std::find(entries.begin(), entries.end(), entry));
+        if (entries.empty())
+            byId_.erase(*held);
+    }
+    held = id;
+    if (held)
+        byId_[*held].push_back(entry);
+}
 
 std::string INVERTE(std::string_view stored)
 {
@@ -98,7 +139,7 @@ std::string cadContent(std::string_view storedLine)
 }
 
 bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vector<std::size_t>& ticked,
-                  RemittanceLists& lists, MessageSink& sink)
+                  RemittanceLists& lists, MessageSink& sink, FileIdentity identify)
 {
     st.CDESTINPATH = alltrimmed(typedFolder);
     if (st.CDESTINPATH.empty()) {
@@ -117,8 +158,8 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
     st.settings(sink).WRITEINIMYSQ("Geral", "PASTAGRAVAC", folder);
 
     std::size_t count = 0;
-    std::set<std::string> thisPass;
-    std::set<FileId> writtenThisPass;
+    std::unordered_set<std::string> thisPass;
+    std::unordered_set<FileId, FileIdHash> writtenThisPass;
     for (std::size_t n : ticked) {
         if (n < 1 || n > st.MATGERAL.size())
             continue;
@@ -129,8 +170,8 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
         }
         const std::string path = diskPath(folder, name);
         // Two employees of one name and admission would overwrite each other.
-        FileId id;
-        if (!thisPass.insert(path).second || (fileId(path, id) && writtenThisPass.count(id))) {
+        std::optional<FileId> before;
+        if (!thisPass.insert(path).second || ((before = identify(path)) && writtenThisPass.count(*before))) {
             sink.show(BoxKind::Information, "",
                       std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path));
             return false;
@@ -142,18 +183,15 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
             return false;
         }
         ++count;
-        const bool known = fileId(path, id);
-        if (known)
-            writtenThisPass.insert(id);
-        const auto listed = std::find_if(lists.GLOBALARQ.begin(), lists.GLOBALARQ.end(), [&](const std::string& p) {
-            FileId other;
-            return p == path || (known && fileId(p, other) && other == id);
-        });
-        if (listed == lists.GLOBALARQ.end()) {
+        const std::optional<FileId> after = identify(path);
+        if (after)
+            writtenThisPass.insert(*after);
+        if (const auto listed = lists.listed.written(lists.GLOBALARQ, path, before, after, identify)) {
+            lists.GLOBALARX[*listed] = n;
+        } else {
             lists.GLOBALARQ.push_back(path);
             lists.GLOBALARX.push_back(n);
-        } else {
-            lists.GLOBALARX[std::size_t(listed - lists.GLOBALARQ.begin())] = n;
+            lists.listed.add(path, after);
         }
     }
     if (count == 0) {

@@ -53,6 +53,14 @@ public:
     }
 };
 
+// statIdentity, counted.
+std::size_t identityLookups = 0;
+std::optional<FileId> countedIdentity(const std::string& path)
+{
+    ++identityLookups;
+    return statIdentity(path);
+}
+
 const std::string kSuccess1 = "Cadastro(s) gravado(s) com sucesso: \r\n\r\nTotal : 1";
 const std::string kCreateError = "Erro na criacao do arquivo de cadastro";
 
@@ -74,7 +82,7 @@ protected:
     }
     bool pass(const std::string& folder, std::vector<std::size_t> ticked)
     {
-        return GERACADASTRO(st, folder, ticked, lists, sink);
+        return GERACADASTRO(st, folder, ticked, lists, sink, countedIdentity);
     }
     std::string ini() const { return program.read("QEVCLI.ini"); }
 
@@ -291,6 +299,77 @@ TEST_F(RemittanceFiles, OneFileUnderTwoNamesIsNeverOverwrittenNorListedTwice)
     EXPECT_FALSE(pass(program.file("alias"), {1, 3}));
     EXPECT_EQ(lists.GLOBALARQ, std::vector<std::string>{ana});
     EXPECT_EQ(lists.GLOBALARX, std::vector<std::size_t>{1});
+}
+
+TEST_F(RemittanceFiles, ListedFileIsFoundAgainUnderEveryNameAndAHardLinkIsAnotherFile)
+{
+    add("ANA", "2018-01-02", "'primeira'");
+    add(" ANA", "2018-01-02", "'segunda'");
+    add("ANA ", "2018-01-02", "'terceira'");
+    add("BIA", "2018-01-02", "'quarta'");
+    const std::string ana = out.file("11222333000181_02-01-2018_ANA.cad");
+    const std::string bia = out.file("11222333000181_02-01-2018_BIA.cad");
+    std::filesystem::create_directory_symlink(out.path(), program.file("one"));
+    std::filesystem::create_directory_symlink(out.path(), program.file("two"));
+    // Each pass replaces the file; the next, under yet another folder name,
+    // still finds its one entry.
+    struct Step {
+        std::string folder;
+        std::size_t employee;
+        std::string content;
+    };
+    const Step steps[] = {{out.path(), 1, "'primeira'"},
+                          {program.file("one"), 2, "'segunda'"},
+                          {program.file("two"), 3, "'terceira'"},
+                          {out.path(), 1, "'primeira'"}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.folder);
+        EXPECT_TRUE(pass(s.folder, {s.employee}));
+        EXPECT_EQ(out.read("11222333000181_02-01-2018_ANA.cad"), s.content);
+        EXPECT_EQ(lists.GLOBALARQ, std::vector<std::string>{ana});
+        EXPECT_EQ(lists.GLOBALARX, std::vector<std::size_t>{s.employee});
+    }
+    // A hard link gave the listed file's identity before the write; the
+    // write gives the name a file of its own, listed apart.
+    std::filesystem::create_hard_link(ana, bia);
+    EXPECT_TRUE(pass(out.path(), {4}));
+    EXPECT_EQ(out.read("11222333000181_02-01-2018_ANA.cad"), "'primeira'");
+    EXPECT_EQ(out.read("11222333000181_02-01-2018_BIA.cad"), "'quarta'");
+    EXPECT_EQ(lists.GLOBALARQ, (std::vector<std::string>{ana, bia}));
+    EXPECT_EQ(lists.GLOBALARX, (std::vector<std::size_t>{1, 4}));
+    EXPECT_TRUE(pass(program.file("one"), {2}));
+    EXPECT_EQ(lists.GLOBALARX, (std::vector<std::size_t>{2, 4}));
+}
+
+TEST_F(RemittanceFiles, IdentityLookupsPerFileDoNotGrowWithTheLists)
+{
+    constexpr std::size_t kEach = 30;
+    std::vector<std::size_t> first, second;
+    for (std::size_t i = 1; i <= 2 * kEach; ++i) {
+        add("EMPREGADO " + std::to_string(i), "2018-01-02");
+        (i <= kEach ? first : second).push_back(i);
+    }
+    std::filesystem::create_directory_symlink(out.path(), program.file("alias"));
+    // New files, the same files again under their paths, and under another
+    // folder name: the one before and after each write, and at most the one
+    // entry the file was listed under.
+    struct Pass {
+        std::string folder;
+        const std::vector<std::size_t>& ticked;
+        std::size_t mostPerFile;
+    };
+    const Pass passes[] = {{out.path(), first, 2}, {out.path(), second, 2}, {out.path(), second, 2},
+                           {program.file("alias"), first, 3}};
+    for (const Pass& p : passes) {
+        SCOPED_TRACE(p.folder);
+        identityLookups = 0;
+        ASSERT_TRUE(pass(p.folder, p.ticked));
+        EXPECT_GE(identityLookups, 2 * kEach);
+        EXPECT_LE(identityLookups, p.mostPerFile * kEach);
+    }
+    EXPECT_EQ(lists.GLOBALARQ.size(), 2 * kEach);
+    EXPECT_EQ(lists.GLOBALARX.front(), 1u);
+    EXPECT_EQ(lists.GLOBALARX.back(), 2 * kEach);
 }
 
 } // namespace

@@ -156,8 +156,9 @@ void GERACADASTRO()
     const std::string typed = valueOf(w, "Pasta");
     if (!GERACADASTRO(ui::app().state, typed, ticked, *lists, kit::MessageService::instance()))
         return;
+    // What was written is what goes out: the list and its two buttons stay as they are.
     for (const QString& name : {QStringLiteral("Pasta"), QStringLiteral("buscapasta"), QStringLiteral("Empregado"),
-                                QStringLiteral("BUTTON_1")})
+                                QStringLiteral("Bt_ms"), QStringLiteral("Bt_ds"), QStringLiteral("BUTTON_1")})
         w.set(name, kit::Prop::Enabled, false);
     w.set(QStringLiteral("BUTTON_2"), kit::Prop::Enabled, true);
 }

@@ -100,6 +100,13 @@ TEST_F(DispatchWindows, RemittanceListsTheWholeRegisterAndWritesTheTickedEmploye
             for (const QString& name : {u"Pasta"_s, u"buscapasta"_s, u"Empregado"_s, u"BUTTON_1"_s})
                 EXPECT_FALSE(m.get(name, kit::Prop::Enabled).toBool()) << name.toStdString();
             EXPECT_TRUE(m.get(u"BUTTON_2"_s, kit::Prop::Enabled).toBool());
+            // The greyed list keeps showing what was written and goes out.
+            for (const QString& name : {u"Bt_ms"_s, u"Bt_ds"_s}) {
+                click(m, name);
+                EXPECT_EQ(l.tickedRows(), (QList<int>{2, 3})) << name.toStdString();
+            }
+            QTest::keyClick(&l, Qt::Key_Space);
+            EXPECT_EQ(l.tickedRows(), (QList<int>{2, 3}));
             click(m, u"BUTTON_2"_s);
             ASSERT_NE(dispatch::openRemittance(), nullptr);
             EXPECT_EQ(dispatch::openRemittance()->GLOBALARX, (std::vector<std::size_t>{2, 3}));
