@@ -170,11 +170,6 @@ std::size_t gridRows() { return ui::app().GRID_1->rows().size(); }
 
 std::string firstGridName() { return ui::app().GRID_1->row(1).name; }
 
-QString inputText(const QString& name)
-{
-    return static_cast<QLineEdit*>(mainWindow().widget(name))->text();
-}
-
 // Lines of a file, ended by `end` (the last one need not be).
 std::size_t lineCount(const fs::path& path, const std::string& end = "\r\n")
 {
@@ -249,13 +244,17 @@ Span bareList(const Setup& s)
     return span;
 }
 
-// The month of the admission the form shows, as the filter dialog takes it.
-std::pair<int, int> shownAdmission()
+// The admission month of the first listed employee admitted from 1990 on
+// (the filter dialog takes no earlier year).
+std::pair<int, int> admissionToFilter()
 {
-    const QString d = inputText(QStringLiteral("t_admi")); // dd/mm/yyyy
-    const int month = d.mid(3, 2).toInt(), year = d.mid(6, 4).toInt();
-    require(month >= 1 && month <= 12 && year > 1900, "no admission shown: " + d.toStdString());
-    return {month, year};
+    for (const GridRow& r : ui::app().GRID_1->rows()) {
+        const QString d = QString::fromStdString(r.admission); // dd/mm/yyyy
+        const int month = d.mid(3, 2).toInt(), year = d.mid(6, 4).toInt();
+        if (month >= 1 && month <= 12 && year >= 1990 && year <= 2100)
+            return {month, year};
+    }
+    fail("nobody admitted from 1990 on");
 }
 
 void backToMain()
@@ -325,9 +324,10 @@ void oneRun(const Setup& s)
     require(firstGridName() == byName, "order by name gave another first row");
 
     // Filter by the shown employee's admission month, then clear it.
-    const auto [month, year] = shownAdmission();
+    const auto [month, year] = admissionToFilter();
     {
         record("filter apply", filter(month, year, "Bt_sim"));
+        require(boxes.shown().empty(), "the filter showed a box");
         require(gridRows() >= 1 && gridRows() < std::size_t(s.employees), "the filter kept every employee");
     }
     {
