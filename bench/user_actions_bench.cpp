@@ -170,11 +170,17 @@ std::size_t gridRows() { return ui::app().GRID_1->rows().size(); }
 
 std::string firstGridName() { return ui::app().GRID_1->row(1).name; }
 
+std::string readFile(const fs::path& path)
+{
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), std::streamsize(bytes.size()));
+    return bytes;
+}
+
 // Lines of a file, ended by `end` (the last one need not be).
 std::size_t lineCount(const fs::path& path, const std::string& end = "\r\n")
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    const std::string bytes = readFile(path);
     std::size_t n = 0, from = 0;
     while (from < bytes.size()) {
         const std::size_t at = bytes.find(end, from);
@@ -230,6 +236,17 @@ Span cpAndSync(const Setup& s)
     const Span span = watch.stop();
     fs::remove(copy);
     return span;
+}
+
+// A key whose handler writes the data file, then cp + sync of the file.
+void keyPairedWithCopy(const Setup& s, const std::string& action, Qt::Key key)
+{
+    Stopwatch watch;
+    press(key);
+    settle();
+    const Span written = watch.stop();
+    const Span copied = cpAndSync(s);
+    record(action, written, &copied);
 }
 
 Span bareList(const Setup& s)
@@ -373,27 +390,16 @@ void oneRun(const Setup& s)
         name->selectAll();
         QTest::keyClick(name, Qt::Key_Delete);
         QTest::keyClicks(name, QStringLiteral("EMPREGADO ALTERADO"));
-        Stopwatch watch;
-        press(Qt::Key_F7);
-        settle();
-        const Span saved = watch.stop();
-        const Span copied = cpAndSync(s);
-        record("F7 save of one change", saved, &copied);
-        std::ifstream in(s.folder / "QEVCLI.dat", std::ios::binary);
-        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-        require(bytes.find("'EMPREGADO ALTERADO'") != std::string::npos, "the save did not reach the file");
+        keyPairedWithCopy(s, "F7 save of one change", Qt::Key_F7);
+        require(readFile(s.folder / "QEVCLI.dat").find("'EMPREGADO ALTERADO'") != std::string::npos,
+                "the save did not reach the file");
     }
 
     // F4: the employee shown deleted (the question answered Yes).
     backToMain();
     {
         boxes.queueAnswer(BoxAnswer::Yes);
-        Stopwatch watch;
-        press(Qt::Key_F4);
-        settle();
-        const Span deleted = watch.stop();
-        const Span copied = cpAndSync(s);
-        record("F4 delete", deleted, &copied);
+        keyPairedWithCopy(s, "F4 delete", Qt::Key_F4);
         require(lineCount(s.folder / "QEVCLI.dat") == std::size_t(s.employees) - 1,
                 "the delete did not reach the file");
         require(gridRows() == std::size_t(s.employees) - 1, "the delete left the grid as it was");
