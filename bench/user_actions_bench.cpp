@@ -53,9 +53,14 @@ namespace {
 using namespace qev;
 namespace fs = std::filesystem;
 
+fs::path scratch; // removed however the run ends
+
 [[noreturn]] void fail(const std::string& what)
 {
     std::fprintf(stderr, "qev_user_actions: %s\n", what.c_str());
+    std::error_code ec;
+    if (!scratch.empty())
+        fs::remove_all(scratch, ec);
     std::exit(1);
 }
 
@@ -488,7 +493,7 @@ int main(int argc, char** argv)
 
     char tmpl[] = "/tmp/qev_user_actionsXXXXXX";
     require(::mkdtemp(tmpl) != nullptr, "no scratch folder");
-    s.work = tmpl;
+    s.work = scratch = tmpl;
     s.folder = s.work / "program";
     fs::create_directory(s.folder);
     std::ofstream(s.folder / "qevcli").put('\n');
