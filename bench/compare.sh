@@ -13,8 +13,16 @@
 # the report against the same rows drawn straight with libharu
 # (bare_list_pdf), and the list's peak memory from the register file:
 #   list within 1.5x of the bare program; peak memory under 50 MB.
-# The complete record's own time comes from qev_report_bench.
+# The complete record's own time comes from qev_report_bench; the actions a
+# user waits for in the running program from qev_user_actions.
+# Every comparison runs the two commands in turn, A B A B ..., after a
+# warm-up of each, and takes the ratio pair by pair: a machine whose speed
+# drifts (other work starting or ending) moves both of a pair alike. The
+# figures are medians with their range (min-max), wall time and, beside it,
+# processor time (user + system of the command's processes; a load on
+# several threads takes more processor than wall time).
 # Usage: bench/compare.sh [build dir with bench/ tools and qevcli]   (Release build)
+#        RUNS=n pairs per comparison (default 7)
 set -euo pipefail
 
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -29,7 +37,7 @@ for tool in "$gen" "$load" "$list" "$bare"; do
 done
 python=/usr/bin/python3
 [ -x "$python" ] || python="$(command -v python3)"
-runs=5
+runs="${RUNS:-7}"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -42,69 +50,112 @@ with open(sys.argv[1], newline="", encoding="latin-1") as f:
 print(rows)
 PY
 
-# Best wall time of $runs runs of a command, in milliseconds, after one
-# warm-up run. Each program is started directly (no shell: starting bash and
-# date costs 13-16 ms on a virtual machine, a fifth of a 60 ms load); "a &&
-# b" runs a, then b. The timer's own floor is printed with the figures.
-cat > "$work/best_ms.py" <<'PY'
-import shlex, subprocess, sys, time
-runs, line = int(sys.argv[1]), sys.argv[2]
-steps = [shlex.split(part) for part in line.split("&&")]
-def once():
-    t0 = time.perf_counter_ns()
-    for argv in steps:
-        if subprocess.run(argv, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode != 0:
-            sys.exit("failed: " + line)
-    return time.perf_counter_ns() - t0
-once()
-print("%.1f" % (min(once() for _ in range(runs)) / 1e6))
-PY
-best_ms() { "$python" "$work/best_ms.py" "$runs" "$1"; }
-timer="each program started directly by a Python timer, one warm-up run (floor: $(best_ms true) ms for /bin/true)"
+# Paired runs of two commands. Each program is started directly (no shell:
+# starting bash and date costs 13-16 ms on a virtual machine, a fifth of a
+# 60 ms load); "a && b" runs a, then b. A command given with --clocked
+# reports its own time: the first "save: <ms>" line it prints is its wall
+# figure (the tool clocks only the step, after its own load), and --setup
+# runs before each of its runs, untimed. Prints one line:
+#   A: wall median min max cpu median | B: the same | ratio A/B median min max
+cat > "$work/pair.py" <<'PY'
+import argparse, re, resource, shlex, statistics, subprocess, sys, time
+ap = argparse.ArgumentParser()
+ap.add_argument("runs", type=int)
+ap.add_argument("a")
+ap.add_argument("b")
+ap.add_argument("--setup", default="")
+ap.add_argument("--clocked", action="store_true")
+args = ap.parse_args()
 
+def steps(line):
+    return [shlex.split(part) for part in line.split("&&")] if line else []
+
+def children_cpu_ms():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return (r.ru_utime + r.ru_stime) * 1e3
+
+def run(argvs, keep=False):
+    out = []
+    for argv in argvs:
+        p = subprocess.run(argv, stdout=subprocess.PIPE if keep else subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                           text=keep)
+        if p.returncode != 0:
+            sys.exit("failed: " + " ".join(argv))
+        if keep:
+            out.append(p.stdout)
+    return "".join(out)
+
+def once(line, clocked=False, setup=""):
+    if setup:
+        run(steps(setup))
+    c0, t0 = children_cpu_ms(), time.perf_counter_ns()
+    out = run(steps(line), keep=clocked)
+    wall, cpu = (time.perf_counter_ns() - t0) / 1e6, children_cpu_ms() - c0
+    if clocked:
+        m = re.search(r"^save: ([0-9.]+)", out, re.M)
+        if not m:
+            sys.exit("no clocked figure from: " + line)
+        wall = float(m.group(1))
+    return wall, cpu
+
+a_line = (args.a, args.clocked, args.setup)
+b_line = (args.b, False, "")
+once(*a_line)
+once(*b_line)
+a, b = [], []
+for _ in range(args.runs):
+    a.append(once(*a_line))
+    b.append(once(*b_line))
+ratio = [x[0] / y[0] for x, y in zip(a, b)]
+def figs(v, clocked=False):
+    w = [x[0] for x in v]
+    # A clocked step's processor time is not its own (the tool's load is in it).
+    cpu = "-" if clocked else "%.1f" % statistics.median(x[1] for x in v)
+    return "%.1f %.1f %.1f %s" % (statistics.median(w), min(w), max(w), cpu)
+print("%s %s %.2f %.2f %.2f" % (figs(a, args.clocked), figs(b), statistics.median(ratio), min(ratio), max(ratio)))
+PY
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v lim="$2" -v cmp="$3" 'BEGIN { ok = cmp == "le" ? r <= lim : cmp == "lt" ? r < lim : r >= lim; print ok ? "met" : "MISSED" }'; }
 
+# pair NAME_A NAME_B LIMIT le|ge [pair.py options] A B: both commands' rows
+# and the verdict on the median of the paired ratios.
+pair() {
+  local name_a="$1" name_b="$2" limit="$3" cmp="$4"
+  shift 4
+  local f
+  read -r -a f <<<"$("$python" "$work/pair.py" "$runs" "$@")"
+  printf '  %-40s %8s ms (%s-%s)  cpu %8s ms\n' "$name_a" "${f[0]}" "${f[1]}" "${f[2]}" "${f[3]}" \
+    "$name_b" "${f[4]}" "${f[5]}" "${f[6]}" "${f[7]}"
+  local sign="<="
+  [ "$cmp" = ge ] && sign=">="
+  printf '    %-38s %8s (%s-%s) paired  (%s %s)  %s\n' "ratio, first / second" "${f[8]}" "${f[9]}" "${f[10]}" \
+    "$sign" "$limit" "$(verdict "${f[8]}" "$limit" "$cmp")"
+}
+timer="$runs pairs a comparison, each program started directly by a Python timer after one warm-up run of each"
 # One kind of file: its figures and verdicts.
 report() {
   local kind="$1" file="$2"
-  local bytes loaded wc_ms py_ms load_ms cp_ms save_ms ms peak_kb r1 r2 r3 r4 r6 running
+  local bytes loaded peak_kb r3 r6 running
   bytes=$(stat -c %s "$file")
   cat "$file" >/dev/null # every command reads from the page cache
   # The timings count only for a load that gives every employee.
   loaded=$("$load" "$file")
   [ "$loaded" = "100000 records, 0 unreadable lines, 100000 grid rows" ] || { echo "$kind load gave: $loaded" >&2; exit 1; }
 
-  wc_ms=$(best_ms "wc -l '$file'")
-  py_ms=$(best_ms "'$python' '$work/csv_pass.py' '$file'")
-  load_ms=$(best_ms "'$load' '$file'")
-  cp_ms=$(best_ms "cp '$file' '$work/copy.dat' && sync")
+  echo
+  echo "$kind: 100k employees, $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB)"
+  pair "load (parse, widen, sort, grid rows)" "wc -l" 5 le "'$load' '$file'" "wc -l '$file'"
+  pair "Python csv.reader pass" "load" 15 ge "'$python' '$work/csv_pass.py' '$file'" "'$load' '$file'"
   # The save's own time: the tool clocks change + stored lines + atomic
-  # write + fsync after its load; best of $runs, each on a fresh copy (a save
-  # leaves the office's file in our form).
-  save_ms=""
-  for _ in $(seq "$runs"); do
-    cp "$file" "$work/saved.dat"
-    ms=$("$load" --save "$work/saved.dat" | awk '/^save:/ { print $2 }')
-    if [ -z "$save_ms" ] || awk -v a="$ms" -v b="$save_ms" 'BEGIN { exit !(a < b) }'; then save_ms=$ms; fi
-  done
+  # write + fsync after its load, each on a fresh copy (a save leaves the
+  # office's file in our form).
+  pair "one save (as clocked by the tool)" "cp + sync" 3 le --clocked --setup "cp '$file' '$work/saved.dat'" \
+    "'$load' --save '$work/saved.dat'" "cp '$file' '$work/copy.dat' && sync"
 
   peak_kb=""
   if [ -x /usr/bin/time ]; then
     peak_kb=$(/usr/bin/time -v "$load" "$file" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
   fi
-
-  echo
-  echo "$kind: 100k employees, $bytes bytes ($(awk -v b="$bytes" 'BEGIN { printf "%.1f", b / 1048576 }') MiB)"
-  printf '  %-42s %9s ms\n' "wc -l" "$wc_ms" \
-    "Python csv.reader pass" "$py_ms" \
-    "load (parse, widen, sort, grid rows)" "$load_ms" \
-    "cp + sync" "$cp_ms" \
-    "one save (as clocked by the tool)" "$save_ms"
-  r1=$(ratio "$load_ms" "$wc_ms"); r2=$(ratio "$py_ms" "$load_ms"); r4=$(ratio "$save_ms" "$cp_ms")
-  echo "  targets:"
-  printf '    load / wc -l           = %6s  (<= 5)   %s\n' "$r1" "$(verdict "$r1" 5 le)"
-  printf '    Python / load          = %6s  (>= 15)  %s\n' "$r2" "$(verdict "$r2" 15 ge)"
   if [ -n "$peak_kb" ]; then
     r3=$(ratio "$((peak_kb * 1024))" "$bytes")
     printf '    load peak RSS / file   = %6s  (< 1.5)  %s   (peak %s KiB)\n' "$r3" "$(verdict "$r3" 1.5 lt)" "$peak_kb"
@@ -119,10 +170,9 @@ report() {
   else
     echo "    running qevcli: $program not built"
   fi
-  printf '    save / (cp + sync)     = %6s  (<= 3)   %s\n' "$r4" "$(verdict "$r4" 3 le)"
 }
 
-echo "$(nproc) CPUs; timing: best of $runs, $timer"
+echo "$(nproc) CPUs; $timer"
 "$gen" 100000 "$work/ours.dat" >/dev/null
 "$gen" --office 100000 "$work/office.dat" >/dev/null
 report "our line form" "$work/ours.dat"
@@ -131,14 +181,12 @@ report "the office's form" "$work/office.dat"
 # ---- reports
 "$gen" 10000 "$work/list.dat" >/dev/null
 "$list" --rows "$work/list.dat" "$work/rows.tsv"
-list_ms=$(best_ms "'$list' --from-rows '$work/rows.tsv' '$work/report'")
-bare_ms=$(best_ms "'$bare' '$work/rows.tsv' '$work/bare.pdf'")
+pages=""
+echo
+pair "list report from the rows" "bare libharu list from the rows" 1.5 le \
+  "'$list' --from-rows '$work/rows.tsv' '$work/report'" "'$bare' '$work/rows.tsv' '$work/bare.pdf'"
 pages=$(pdfinfo "$work/report.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
-echo "10k employees, ${pages:-?} pages"
-printf '  %-42s %9s ms\n' "list report from the rows" "$list_ms" \
-  "bare libharu list from the rows" "$bare_ms"
-r_list=$(ratio "$list_ms" "$bare_ms")
-printf '  list / bare            = %6s  (<= 1.5) %s\n' "$r_list" "$(verdict "$r_list" 1.5 le)"
+echo "  (10k employees, ${pages:-?} pages)"
 if [ -x /usr/bin/time ]; then
   list_kb=$(/usr/bin/time -v "$list" "$work/list.dat" "$work/report" 2>&1 >/dev/null | awk -F: '/Maximum resident set size/ { gsub(/ /, "", $2); print $2 }')
   list_mb=$(awk -v k="$list_kb" 'BEGIN { printf "%.1f", k / 1024 }')

@@ -56,11 +56,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(third.record.encoded() == second, "the second line form reads back as itself");
     }
 
+    // One output buffer for the whole run: a fresh string grown piece by
+    // piece, like a copy of the unreadable lines, costs the address checker
+    // more than the parse (each new block is filled and paged in).
     Register reg;
+    static std::string written;
     const std::size_t records = loaded.records.size();
-    std::vector<UnreadableLine> unreadable = loaded.unreadable;
     reg.adopt(std::move(loaded));
-    std::string written;
+    written.clear();
     // A register as loaded can always be written.
     require(dataFileBytes(reg, [&](std::string_view piece) { written += piece; }), "a loaded register is writable");
     if (officeLike)
@@ -69,6 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(reread.records.size() == records, "the written file holds the same records");
     for (std::size_t i = 0; i < records; ++i)
         require(reread.records[i].record.encoded() == reg.line(i), "the written lines read back as themselves");
+    const std::vector<UnreadableLine>& unreadable = reg.unreadable();
     require(reread.unreadable.size() == unreadable.size(), "the written file keeps the unreadable lines");
     for (std::size_t i = 0; i < unreadable.size(); ++i)
         require(reread.unreadable[i].raw == unreadable[i].raw, "unreadable lines are written back byte-exact");
