@@ -1,7 +1,9 @@
-// Another program changing the data file after a load, also while the
-// loading program is stopped, changes nothing loaded.
+// Another program changing the data file: after a load (also while the
+// loading program is stopped) it changes nothing loaded; while the file is
+// read, the load reads it again or refuses it, never loading a mix.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -10,7 +12,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 #include "register/data_file.h"
@@ -93,6 +97,13 @@ private:
     std::string buffer_;
 };
 
+std::string saveBytes(const Register& reg)
+{
+    std::string bytes;
+    EXPECT_TRUE(dataFileBytes(reg, [&](std::string_view piece) { bytes += piece; }));
+    return bytes;
+}
+
 // `count` employees named "<name> <number>", the numbers of equal width:
 // two registers of one name length have files of one size. One line made
 // and its name replaced: making each line anew costs a second a thousand.
@@ -108,6 +119,14 @@ std::string registerFile(int count, const std::string& name)
         lines[std::size_t(i)].replace(at, 6, number);
     }
     return test::dataFile(lines);
+}
+
+void rewriteInPlace(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    ::close(fd);
 }
 
 } // namespace
@@ -169,4 +188,132 @@ TEST(OutsideChange, ASaveAfterTheFileWasCopiedOverWritesTheRegisterAsLoaded)
     ASSERT_TRUE(writeDataFile(dir.file("QEVCLI.dat"), reg, sink, {false}));
     EXPECT_EQ(dir.read("QEVCLI.dat"), loadedBytes);
     EXPECT_TRUE(sink.boxes.empty());
+}
+
+TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
+{
+    test::TempFolder dir;
+    const std::string a = registerFile(3000, "EMPREGADO A"), b = registerFile(3000, "EMPREGADO B");
+    ASSERT_EQ(a.size(), b.size());
+    const std::string file = dir.file("QEVCLI.dat");
+    dir.write("QEVCLI.dat", a);
+
+    // Another program keeps rewriting the file in place, B and A in turn.
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
+        for (int round = 1; fd >= 0 && !stop; ++round) {
+            const std::string& bytes = round % 2 ? b : a;
+            (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
+        }
+        ::close(fd);
+    });
+    int refused = 0;
+    for (int load = 0; load < 9; ++load) {
+        test::RecordingSink sink;
+        Register reg;
+        reg.adopt(LER_ARQ_IMP(file, sink, {3, 5ms, {}}));
+        if (reg.writeBlocked()) {
+            ++refused;
+            EXPECT_EQ(reg.size(), 0u);
+            ASSERT_EQ(sink.boxes.size(), 1u);
+            EXPECT_EQ(sink.boxes[0].text, dataFileChangingMessage(file));
+        } else {
+            EXPECT_TRUE(sink.boxes.empty());
+            const std::string bytes = saveBytes(reg);
+            EXPECT_TRUE(bytes == a || bytes == b) << "a mixed register of " << reg.size() << " employees";
+        }
+    }
+    stop = true;
+    writer.join();
+    EXPECT_GT(refused, 0);
+
+    // Once the other program is done, the load gives what it wrote.
+    test::RecordingSink sink;
+    Register reg;
+    reg.adopt(LER_ARQ_IMP(file, sink));
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_FALSE(reg.writeBlocked());
+    EXPECT_TRUE(saveBytes(reg) == dir.read("QEVCLI.dat"));
+}
+
+TEST(OutsideChange, AFileChangedWhileItIsReadIsReadAgainAndRefusedWhenItNeverHoldsStill)
+{
+    const std::string a = registerFile(3, "EMPREGADO A"), b = registerFile(3, "EMPREGADO B");
+    enum class Change { None, InPlace, InPlaceTimesPutBack, ReplacedByRename };
+    const struct {
+        const char* what;
+        Change change;
+        int changedReads;  // the first reads after which the file changes
+        bool writtenLongAgo; // more than a clock tick of the file's times before the load
+        int reads;
+        const std::string* loaded; // nullptr: refused
+    } cases[] = {
+        {"left alone", Change::None, 0, true, 1, &a},
+        // A write within the same tick would not have shown in its times.
+        {"left alone, written a moment before", Change::None, 0, false, 2, &a},
+        {"rewritten in place during the first read", Change::InPlace, 1, true, 2, &b},
+        {"rewritten in place, its modification time put back", Change::InPlaceTimesPutBack, 1, true, 2, &b},
+        {"replaced by another file during the first two reads", Change::ReplacedByRename, 2, true, 3, &b},
+        {"rewritten during every read", Change::InPlace, 99, true, 5, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder dir;
+        const std::string file = dir.file("QEVCLI.dat");
+        dir.write("QEVCLI.dat", a);
+        const auto written = std::chrono::steady_clock::now();
+        if (c.writtenLongAgo)
+            std::this_thread::sleep_for(40ms);
+        int reads = 0;
+        LoadOptions options;
+        options.pause = 30ms;
+        options.afterRead = [&](int read) {
+            reads = read;
+            if (read > c.changedReads)
+                return;
+            const std::string& bytes = read % 2 ? b : a;
+            struct stat st {};
+            ASSERT_EQ(::stat(file.c_str(), &st), 0);
+            switch (c.change) {
+            case Change::None:
+                break;
+            case Change::InPlace:
+                rewriteInPlace(file, bytes);
+                break;
+            case Change::InPlaceTimesPutBack: {
+                rewriteInPlace(file, bytes);
+                const timespec times[2] = {st.st_atim, st.st_mtim};
+                ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+                break;
+            }
+            case Change::ReplacedByRename:
+                dir.write("new.dat", b);
+                ASSERT_EQ(::rename(dir.file("new.dat").c_str(), file.c_str()), 0);
+                break;
+            }
+        };
+        test::RecordingSink sink;
+        const bool quick = std::chrono::steady_clock::now() - written < 10ms;
+        Register reg;
+        reg.adopt(LER_ARQ_IMP(file, sink, options));
+        if (c.writtenLongAgo || quick) {
+            EXPECT_EQ(reads, c.reads);
+        }
+        if (c.loaded) {
+            EXPECT_TRUE(sink.boxes.empty());
+            EXPECT_TRUE(saveBytes(reg) == *c.loaded);
+            continue;
+        }
+        // Refused, as a file that cannot be read: an empty register that
+        // is never written.
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].kind, BoxKind::Information);
+        EXPECT_EQ(sink.boxes[0].text, dataFileChangingMessage(file));
+        EXPECT_EQ(reg.size(), 0u);
+        const std::string before = dir.read("QEVCLI.dat");
+        EXPECT_FALSE(writeDataFile(file, reg, sink, {false}));
+        EXPECT_EQ(sink.boxes.back().text, dataFileWriteBlockedMessage());
+        EXPECT_EQ(dir.read("QEVCLI.dat"), before);
+    }
 }
