@@ -3,7 +3,6 @@
 // read, the load reads it again or refuses it, never loading a mix.
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -21,6 +20,7 @@
 #include "register/register.h"
 #include "support/fixture_records.h"
 #include "support/recording_sink.h"
+#include "support/rewriting_program.h"
 #include "support/temp_folder.h"
 
 extern char** environ;
@@ -198,16 +198,7 @@ TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
     const std::string file = dir.file("QEVCLI.dat");
     dir.write("QEVCLI.dat", a);
 
-    // Another program keeps rewriting the file in place, B and A in turn.
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
-        for (int round = 1; fd >= 0 && !stop; ++round) {
-            const std::string& bytes = round % 2 ? b : a;
-            (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
-        }
-        ::close(fd);
-    });
+    test::RewritingProgram writer(file, b, a);
     int refused = 0;
     for (int load = 0; load < 9; ++load) {
         test::RecordingSink sink;
@@ -224,8 +215,7 @@ TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
             EXPECT_TRUE(bytes == a || bytes == b) << "a mixed register of " << reg.size() << " employees";
         }
     }
-    stop = true;
-    writer.join();
+    writer.stop();
     EXPECT_GT(refused, 0);
 
     // Once the other program is done, the load gives what it wrote.

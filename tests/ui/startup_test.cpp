@@ -6,12 +6,9 @@
 #include <QLabel>
 #include <QProcess>
 #include <QTableView>
-#include <atomic>
-#include <fcntl.h>
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
-#include <thread>
 #include <unistd.h>
 
 #include "app/program_state.h"
@@ -19,6 +16,7 @@
 #include "startup_fixture.h"
 #include "support/fifo_watchdog.h"
 #include "support/recording_sink.h"
+#include "support/rewriting_program.h"
 #include "ui/grid_model.h"
 
 using namespace qev;
@@ -365,18 +363,9 @@ TEST_F(StartupTest, ADataFileAnotherProgramKeepsWritingIsNeitherLoadedNorWritten
     ASSERT_EQ(a.size(), b.size());
     folder.write("QEVCLI.dat", a);
     const std::string dat = folder.file("QEVCLI.dat");
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        const int fd = ::open(dat.c_str(), O_WRONLY | O_CLOEXEC);
-        for (int round = 1; fd >= 0 && !stop; ++round) {
-            const std::string& bytes = round % 2 ? b : a;
-            (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
-        }
-        ::close(fd);
-    });
+    RewritingProgram writer(dat, b, a);
     const bool started = start(program());
-    stop = true;
-    writer.join();
+    writer.stop();
     ASSERT_TRUE(started);
 
     ASSERT_EQ(boxes().size(), 1u);
