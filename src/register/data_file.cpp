@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
+#include <time.h>
 #include <unistd.h>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -432,48 +435,136 @@ LoadResult parseDataFile(std::string_view bytes)
     return parseImage(FileImage::copyOf(bytes));
 }
 
-LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink)
-{
-    LoadResult failed;
-    failed.status = LoadResult::Status::OpenFailed;
-    auto report = [&](int err) {
-        failed.osError = err;
-        sink.show(BoxKind::Information, "",
-                  "Erro de Leitura\r\nNao foi possivel abrir: " + path);
-        return failed;
-    };
+namespace {
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        if (errno == ENOENT) {
-            LoadResult none;
-            none.status = LoadResult::Status::Missing;
-            return none;
-        }
-        return report(errno);
-    }
+std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
+
+std::int64_t nowNanoseconds()
+{
+    timespec t {};
+    ::clock_gettime(CLOCK_REALTIME, &t);
+    return nanoseconds(t);
+}
+
+// A write changes a file's size or times; a file put in its place, its
+// identity.
+bool sameState(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
+           nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim) && nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
+}
+
+// How long after a file's last change a read must begin before unchanged
+// times tell it that no write came meanwhile: the change time (which no
+// program can set) moves in clock ticks, in whole seconds on some file
+// systems, and a write within the tick of the last change can leave it as
+// it was.
+std::int64_t settleTime(const struct stat& st)
+{
+    return st.st_ctim.tv_nsec != 0 ? 20'000'000 : 2'000'000'000;
+}
+
+struct ReadAttempt {
+    enum class Outcome { Missing, Failed, Steady, Changed, Fresh };
+    Outcome outcome = Outcome::Failed;
+    int error = 0;
+    std::shared_ptr<const FileImage> image;
+    std::int64_t settledAt = 0; // Fresh: when a read can tell
+};
+
+// One read of the whole file, with its state taken before and after.
+ReadAttempt readOnce(const std::string& path, const LoadOptions& options, int read)
+{
+    using Outcome = ReadAttempt::Outcome;
+    ReadAttempt a;
     // Non-blocking: a FIFO must not hold start-up (and the instance lock)
     // waiting for a writer. Only a regular file is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return report(errno);
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return report(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        a.error = errno;
+        a.outcome = errno == ENOENT ? Outcome::Missing : Outcome::Failed;
+        return a;
     }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const std::int64_t started = nowNanoseconds();
+    struct stat before {};
+    if (::fstat(fd, &before) != 0 || !S_ISREG(before.st_mode)) {
+        a.error = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
+        return a;
+    }
+    // A write call sets the times as it begins and may take a while to
+    // copy its bytes (the system can hold it back midway). Asking where the
+    // data begins waits for a write call in progress where both hold the
+    // file's lock (ext4, btrfs, tmpfs): the read then sees no such call
+    // half done, and any later write shows in the times.
+    (void)::lseek(fd, 0, SEEK_DATA);
+    a.image = FileImage::read(fd, a.error);
+    if (!a.image)
+        return a;
+    if (options.afterRead)
+        options.afterRead(read);
+    struct stat after {}, named {};
+    const bool steady = ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&
+                        sameState(before, after) && sameState(before, named);
+    const std::int64_t ended = nowNanoseconds(), changed = nanoseconds(before.st_ctim), settle = settleTime(before);
+    if (!steady) {
+        a.outcome = Outcome::Changed;
+    } else if (changed >= started - settle && changed <= ended + settle) {
+        // (A change time well ahead of our clock, as another machine's can
+        // be, is no tick of ours: any write would set it back.)
+        a.outcome = Outcome::Fresh;
+        a.settledAt = changed + settle;
+    } else {
+        a.outcome = Outcome::Steady;
+    }
+    return a;
+}
 
-    int err = 0;
-    std::shared_ptr<const FileImage> image;
-    try {
-        image = FileImage::read(fd, err);
-    } catch (...) {
-        ::close(fd);
-        throw;
+} // namespace
+
+LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOptions& options)
+{
+    using Outcome = ReadAttempt::Outcome;
+    LoadResult failed;
+    failed.status = LoadResult::Status::OpenFailed;
+    for (int read = 1;; ++read) {
+        ReadAttempt a = readOnce(path, options, read);
+        switch (a.outcome) {
+        case Outcome::Missing:
+            return LoadResult{};
+        case Outcome::Failed:
+            failed.osError = a.error;
+            sink.show(BoxKind::Information, "", "Erro de Leitura\r\nNao foi possivel abrir: " + path);
+            return failed;
+        case Outcome::Steady:
+            return parseImage(a.image);
+        case Outcome::Changed:
+        case Outcome::Fresh:
+            break;
+        }
+        // Another program wrote the file while it was read, or too shortly
+        // before for the read to tell: what was read may be part old and
+        // part new. The next read gets memory of its own.
+        a.image.reset();
+        if (read >= options.tries) {
+            failed.osError = EBUSY;
+            sink.show(BoxKind::Information, "", dataFileChangingMessage(path));
+            return failed;
+        }
+        const std::int64_t wait = a.outcome == Outcome::Fresh
+                                      ? std::max<std::int64_t>(0, a.settledAt - nowNanoseconds())
+                                      : std::int64_t(std::chrono::nanoseconds(options.pause).count());
+        std::this_thread::sleep_for(std::chrono::nanoseconds(wait));
     }
-    ::close(fd);
-    if (!image)
-        return report(err);
-    return parseImage(image);
+}
+
+std::string dataFileChangingMessage(const std::string& path)
+{
+    return "Erro de Leitura\r\nO arquivo de dados esta sendo gravado por outro programa: " + path +
+           "\r\nNada sera gravado nesta execucao. Espere o outro programa terminar e abra este de novo.";
 }
 
 std::string unreadableLinesSummary(const std::vector<UnreadableLine>& lines)

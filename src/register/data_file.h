@@ -2,6 +2,7 @@
 // The register data file QEVCLI.dat: CP1252 lines separated by CR LF, one
 // employee per line as a literal value list, optionally wrapped in the
 // office's statement head. Read whole, written whole and atomically.
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -54,10 +55,25 @@ struct LoadResult {
 // The whole file's bytes.
 LoadResult parseDataFile(std::string_view bytes);
 
-// LER_ARQ_IMP: loads the file at `path` read-only. A missing file is an
-// empty register; a file that exists but cannot be read shows "Erro de
-// Leitura" through `sink` and gives Status::OpenFailed.
-LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink);
+// How a load meets a file that another program writes while it is read:
+// the file is read again, `tries` reads in all, `pause` apart, and refused
+// when it never holds still. `afterRead` (for tests) runs between a read
+// and the check that the file stayed as it was.
+struct LoadOptions {
+    int tries = 5;
+    std::chrono::milliseconds pause{50};
+    std::function<void(int read)> afterRead;
+};
+
+// LER_ARQ_IMP: loads the file at `path` read-only, into memory of our own.
+// A missing file is an empty register; a file that exists but cannot be
+// read shows "Erro de Leitura" through `sink`, one that keeps changing
+// while it is read dataFileChangingMessage, and either gives
+// Status::OpenFailed (an empty register that is never written).
+LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOptions& options = {});
+
+// The message shown when the data file kept changing while it was read.
+std::string dataFileChangingMessage(const std::string& path);
 
 // The line form of a record: values 1-160, texts trimmed and quoted, whole
 // numbers as digits, others with two decimals, missing values empty.

@@ -15,9 +15,6 @@ namespace qev {
 
 namespace {
 
-// Smaller files cost less to read than to lease and map.
-constexpr off_t kMappedFrom = off_t(1) << 20;
-
 // Reads [offset, offset + want) or up to the file's end; returns the bytes
 // read, or -1 with errno set.
 long long readAt(int fd, char* into, std::size_t want, off_t offset)
@@ -71,11 +68,6 @@ std::shared_ptr<const FileImage> FileImage::read(int fd, int& error)
         return nullptr;
     }
     std::shared_ptr<FileImage> image(new FileImage);
-    if (S_ISREG(st.st_mode) && st.st_size >= kMappedFrom) {
-        image->mapped_ = LeasedMap::map(fd);
-        if (image->mapped_)
-            return image;
-    }
     const std::size_t expected = st.st_size > 0 ? std::size_t(st.st_size) : 0;
     // One byte more than the size: a read that fills it shows the file grew.
     image->reserve(expected + 1);

@@ -6,8 +6,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 #include <new>
 
 #include "register/order.h"
@@ -63,47 +61,40 @@ TEST(AllocationFailure, EveryFailingAllocationOfALoadLeavesNothingBehind)
     dir.write("QEVCLI.dat", bytes);
     const std::string path = dir.file("QEVCLI.dat");
 
-    // Mapped under a lease, and read (a file open for writing gets no lease).
-    for (const bool readNotMapped : {false, true}) {
-        SCOPED_TRACE(readNotMapped ? "read" : "mapped");
-        const int writer = readNotMapped ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
-        Register reg;
-        {
-            test::RecordingSink sink;
-            adoptSorted(reg, LER_ARQ_IMP(path, sink), "1");
-        }
-        const std::vector<std::string> before = test::codesOf(reg);
-        const int descriptors = openDescriptors();
-
-        // A load and its adoption allocate a few dozen times, each grid row once
-        // or twice: every one of the first, a sample of the rows. Failures the
-        // load can do without (a head start on faulting in pages) are let go.
-        int failures = 0;
-        for (long failAt = 0; failAt < 10000; failAt += failAt < 64 ? 1 : 997) {
-            test::RecordingSink sink;
-            bool adopted = false;
-            countdown = failAt;
-            armed = true;
-            try {
-                LoadResult loaded = LER_ARQ_IMP(path, sink);
-                adoptSorted(reg, std::move(loaded), "2");
-                adopted = true;
-                GridRows rows = buildGridRows(reg, "");
-                armed = false;
-            } catch (const std::bad_alloc&) {
-                armed = false;
-                ++failures;
-                ASSERT_EQ(openDescriptors(), descriptors) << "failing allocation " << failAt;
-                if (!adopted) {
-                    ASSERT_EQ(test::codesOf(reg), before) << "failing allocation " << failAt;
-                }
-            }
-            if (adopted)
-                adoptSorted(reg, LER_ARQ_IMP(path, sink), "1"); // as before, for the next round
-        }
-        EXPECT_GT(failures, 40);
-        EXPECT_EQ(reg.size(), 9000u);
-        if (writer >= 0)
-            ::close(writer);
+    Register reg;
+    {
+        test::RecordingSink sink;
+        adoptSorted(reg, LER_ARQ_IMP(path, sink), "1");
     }
+    const std::vector<std::string> before = test::codesOf(reg);
+    const int descriptors = openDescriptors();
+
+    // A load and its adoption allocate a few dozen times, each grid row once
+    // or twice: every one of the first, a sample of the rows. Failures the
+    // load can do without (a head start on faulting in pages) are let go.
+    int failures = 0;
+    for (long failAt = 0; failAt < 10000; failAt += failAt < 64 ? 1 : 997) {
+        test::RecordingSink sink;
+        bool adopted = false;
+        countdown = failAt;
+        armed = true;
+        try {
+            LoadResult loaded = LER_ARQ_IMP(path, sink);
+            adoptSorted(reg, std::move(loaded), "2");
+            adopted = true;
+            GridRows rows = buildGridRows(reg, "");
+            armed = false;
+        } catch (const std::bad_alloc&) {
+            armed = false;
+            ++failures;
+            ASSERT_EQ(openDescriptors(), descriptors) << "failing allocation " << failAt;
+            if (!adopted) {
+                ASSERT_EQ(test::codesOf(reg), before) << "failing allocation " << failAt;
+            }
+        }
+        if (adopted)
+            adoptSorted(reg, LER_ARQ_IMP(path, sink), "1"); // as before, for the next round
+    }
+    EXPECT_GT(failures, 40);
+    EXPECT_EQ(reg.size(), 9000u);
 }

@@ -77,20 +77,13 @@ TEST(FileImage, ReadsWholeFilesOfEverySizeByteExact)
         for (std::size_t i = 0; i < size; ++i)
             bytes[i] = char((i * 131 + i / 4099) & 0xff);
         dir.write("f.dat", bytes);
-        // Read-only, a big file is mapped under a lease; open for writing
-        // too, it gets no lease and is read.
-        for (int flags : {O_RDONLY, O_RDWR}) {
-            const int fd = ::open(dir.file("f.dat").c_str(), flags | O_CLOEXEC);
-            ASSERT_GE(fd, 0);
-            int error = 0;
-            auto image = FileImage::read(fd, error);
-            ::close(fd);
-            ASSERT_TRUE(image) << size;
-            EXPECT_TRUE(image->bytes() == bytes) << size;
-            if (flags == O_RDWR) {
-                EXPECT_FALSE(image->mapped()) << size;
-            }
-        }
+        const int fd = ::open(dir.file("f.dat").c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int error = 0;
+        auto image = FileImage::read(fd, error);
+        ::close(fd);
+        ASSERT_TRUE(image) << size;
+        EXPECT_TRUE(image->bytes() == bytes) << size;
     }
 }
 

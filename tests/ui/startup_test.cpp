@@ -20,6 +20,7 @@
 #include "startup_fixture.h"
 #include "support/fifo_watchdog.h"
 #include "support/recording_sink.h"
+#include "support/rewriting_program.h"
 #include "ui/grid_model.h"
 
 using namespace qev;
@@ -364,6 +365,38 @@ TEST_F(StartupTest, DataOrSettingsFileThatIsNoRegularFileNeverBlocks)
         ASSERT_EQ(::lstat(ini.c_str(), &sb), 0);
         EXPECT_EQ(S_ISFIFO(sb.st_mode), c.iniFifo);
     }
+}
+
+// Another program that keeps writing the data file in place while the
+// program starts: a box says so, the register stays empty and nothing is
+// written over the file in this run.
+TEST_F(StartupTest, ADataFileAnotherProgramKeepsWritingIsNeitherLoadedNorWritten)
+{
+    const std::string a = dataFile(kThree);
+    const std::string b = dataFile({employeeLine(1, "CARLA MENDEZ", "2000-03-15"),
+                                    employeeLine(2, "ANDRE SOUSA", "2001-07-02"),
+                                    employeeLine(3, "BRUNA LIMA", "1998-11-30")});
+    ASSERT_EQ(a.size(), b.size());
+    folder.write("QEVCLI.dat", a);
+    const std::string dat = folder.file("QEVCLI.dat");
+    RewritingProgram writer(dat, b, a);
+    const bool started = start(program());
+    writer.stop();
+    ASSERT_TRUE(started);
+
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, BoxKind::Information);
+    EXPECT_EQ(boxes()[0].text, toQString(dataFileChangingMessage(dat)));
+    EXPECT_EQ(caption(u"Totcad"_s), u" Qtd. Cadastrados: 0"_s);
+
+    const std::string left = folder.read("QEVCLI.dat");
+    ASSERT_TRUE(left == a || left == b);
+    RecordingSink sink;
+    ProgramState& st = ui::app().state;
+    EXPECT_FALSE(writeDataFile(st.ARQLEI, st.MATGERAL, sink, {false}));
+    ASSERT_EQ(sink.boxes.size(), 1u);
+    EXPECT_EQ(sink.boxes[0].text, dataFileWriteBlockedMessage());
+    EXPECT_EQ(folder.read("QEVCLI.dat"), left);
 }
 
 // Temporary copies that a killed save left beside the data and settings
