@@ -190,6 +190,16 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
         }
         rcpt = next;
     }
+    // The list goes however the send ends (whileWaiting may throw).
+    struct Recipients {
+        CURL* c;
+        curl_slist* list;
+        ~Recipients()
+        {
+            curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+            curl_slist_free_all(list);
+        }
+    } owned{c, rcpt};
     Upload upload{&message};
     const std::string mailFrom = "<" + from + ">";
     CURLcode rc = CURLE_OK;
@@ -210,8 +220,6 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
             dropConnection(c);
         }
     }
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
-    curl_slist_free_all(rcpt);
     return rc == CURLE_OK;
 }
 
