@@ -84,11 +84,14 @@ std::optional<SendingCounts> sendDispatch(const MailJob& job, MessageSink& sink,
         for (const auto& file : files) {
             if (hooks.pumpMessages)
                 hooks.pumpMessages();
+            MessageRun run{hooks.whileWaiting};
             if (CONFIG_EMS({file}, job.subject, job.recipient, text, job.server, job.sender, job.user, job.password,
-                           kMailPort, "", "", true, true, sink)) {
+                           kMailPort, "", "", true, true, sink, &run)) {
                 ++counts.sent;
                 if (hooks.pause)
                     hooks.pause(kPauseAfterMessage);
+            } else if (run.connectionFailed) {
+                break;
             }
         }
     }
@@ -99,7 +102,8 @@ std::optional<SendingCounts> sendDispatch(const MailJob& job, MessageSink& sink,
 bool CONFIG_EMS(const std::vector<std::string>& files, const std::string& subject, const std::string& recipient,
                 const std::string& text, const std::string& server, const std::string& sender,
                 const std::string& user, const std::string& password, int port, const std::string& copyTo,
-                const std::string& blindCopyTo, bool authenticate, bool useSsl, MessageSink& sink)
+                const std::string& blindCopyTo, bool authenticate, bool useSsl, MessageSink& sink,
+                MessageRun* run)
 {
     if (alltrim(recipient).empty()) {
         sink.show(BoxKind::Information, cp1252FromUtf8("Por favor atenção"),
@@ -112,13 +116,13 @@ bool CONFIG_EMS(const std::vector<std::string>& files, const std::string& subjec
         return false;
     }
     return ENVIA_MAIL_EMS(configuration, sender, recipient, files, subject, text, copyTo, blindCopyTo, authenticate,
-                          sink);
+                          sink, run);
 }
 
 bool ENVIA_MAIL_EMS(SmtpConnection& configuration, const std::string& sender, const std::string& recipient,
                     const std::vector<std::string>& files, const std::string& subject, const std::string& text,
                     const std::string& copyTo, const std::string& blindCopyTo, bool /*authenticate: set on the
-                    connection*/, MessageSink& sink)
+                    connection*/, MessageSink& sink, MessageRun* run)
 {
     MailMessage message;
     message.from = alltrimmed(sender);
@@ -140,7 +144,9 @@ bool ENVIA_MAIL_EMS(SmtpConnection& configuration, const std::string& sender, co
     for (const auto& a : envelope)
         safe = safe && isSafeMailAddress(a);
     const std::optional<std::string> bytes = safe ? buildMimeMessage(message) : std::nullopt;
-    if (!bytes || !configuration.send(message.from, envelope, *bytes)) {
+    if (!bytes || !configuration.send(message.from, envelope, *bytes, run ? run->whileWaiting : nullptr)) {
+        if (run)
+            run->connectionFailed = bytes && configuration.connectionFailed();
         cannotSend(sink);
         return false;
     }

@@ -37,6 +37,13 @@ struct SendingHooks {
     std::function<void()> hideWait;
     std::function<void()> pumpMessages;                        // pending window messages
     std::function<void(std::chrono::milliseconds)> pause;      // no messages processed
+    std::function<void()> whileWaiting; // every few ms while a server is waited on
+};
+
+// What the sending lends one message and learns from it.
+struct MessageRun {
+    std::function<void()> whileWaiting;
+    bool connectionFailed = false; // the server could not be reached, logged into or waited for
 };
 
 struct SendingCounts {
@@ -49,19 +56,22 @@ std::string dispatchMessageText(const std::string& typed);
 std::string sendingSummary(const SendingCounts& counts);
 
 // Runs a sending and shows its summary. nullopt when the archive could not be
-// written (its box shown; nothing sent, no summary).
+// written (its box shown; nothing sent, no summary). Once a message fails for
+// want of its server, the files after it count as not sent without being
+// tried: each would wait out the same timeouts only to fail again.
 std::optional<SendingCounts> sendDispatch(const MailJob& job, MessageSink& sink, const SendingHooks& hooks);
 
 // One message with the given files; true when it went out.
 bool CONFIG_EMS(const std::vector<std::string>& files, const std::string& subject, const std::string& recipient,
                 const std::string& text, const std::string& server, const std::string& sender,
                 const std::string& user, const std::string& password, int port, const std::string& copyTo,
-                const std::string& blindCopyTo, bool authenticate, bool useSsl, MessageSink& sink);
+                const std::string& blindCopyTo, bool authenticate, bool useSsl, MessageSink& sink,
+                MessageRun* run = nullptr);
 
 bool ENVIA_MAIL_EMS(SmtpConnection& configuration, const std::string& sender, const std::string& recipient,
                     const std::vector<std::string>& files, const std::string& subject, const std::string& text,
                     const std::string& copyTo, const std::string& blindCopyTo, bool authenticate,
-                    MessageSink& sink);
+                    MessageSink& sink, MessageRun* run = nullptr);
 
 // The test facility: one message with "test: Corpo" to the recipient, the
 // sender as user name, implicit TLS on port "465" and STARTTLS on any other;

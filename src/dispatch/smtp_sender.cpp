@@ -1,9 +1,15 @@
 #include "dispatch/smtp_sender.h"
 
 #include <cctype>
+#include <condition_variable>
 #include <cstring>
 #include <curl/curl.h>
+#include <exception>
 #include <mutex>
+#include <sys/socket.h>
+#include <thread>
+
+#include "register/cp1252.h"
 
 namespace qev::dispatch {
 
@@ -25,6 +31,65 @@ std::size_t readUpload(char* buffer, std::size_t size, std::size_t count, void* 
 
 CURL* handle(void* p) { return static_cast<CURL*>(p); }
 
+// How often the waiting thread hands control to whileWaiting.
+constexpr std::chrono::milliseconds kWaitSlice{25};
+
+// Runs the transfer on a thread of its own while this thread calls
+// whileWaiting; one transfer at a time, joined before returning.
+CURLcode performWhileWaiting(CURL* c, const std::function<void()>& whileWaiting)
+{
+    if (!whileWaiting)
+        return curl_easy_perform(c);
+    std::mutex m;
+    std::condition_variable ended;
+    bool done = false;
+    CURLcode rc = CURLE_OK;
+    std::thread transfer([&] {
+        const CURLcode r = curl_easy_perform(c);
+        std::lock_guard lock(m);
+        rc = r;
+        done = true;
+        ended.notify_one();
+    });
+    std::exception_ptr failure;
+    std::unique_lock lock(m);
+    while (!ended.wait_for(lock, kWaitSlice, [&] { return done; })) {
+        if (failure)
+            continue;
+        lock.unlock();
+        try {
+            whileWaiting();
+        } catch (...) {
+            failure = std::current_exception(); // the transfer still owns the handle
+        }
+        lock.lock();
+    }
+    lock.unlock();
+    transfer.join();
+    if (failure)
+        std::rethrow_exception(failure);
+    return rc;
+}
+
+// A reply that refuses this message (its sender, a recipient, its data)
+// leaves the connection sound. Anything else (no connection, TLS, login,
+// silence, the time limit, a 421 closing the service) means that no message
+// gets through this server now.
+bool refusedThisMessageOnly(CURLcode rc, long reply)
+{
+    return (rc == CURLE_SEND_ERROR || rc == CURLE_WEIRD_SERVER_REPLY) && reply >= 400 && reply < 600 && reply != 421;
+}
+
+// A failed connection stays in the handle's cache until cleanup, which would
+// send QUIT and wait the full reply timeout for its answer. With its reading
+// side shut the answer is an immediate end of stream.
+void dropConnection(CURL* c)
+{
+    curl_socket_t sock = CURL_SOCKET_BAD;
+    if (curl_easy_getinfo(c, CURLINFO_ACTIVESOCKET, &sock) == CURLE_OK && sock != CURL_SOCKET_BAD)
+        ::shutdown(sock, SHUT_RD);
+}
+
 } // namespace
 
 MailSeams& mailSeams()
@@ -34,6 +99,13 @@ MailSeams& mailSeams()
 }
 
 void resetMailSeams() { mailSeams() = MailSeams(); }
+
+std::chrono::milliseconds messageTimeLimit(std::size_t bytes)
+{
+    const MailSeams& seams = mailSeams();
+    const std::size_t step = std::max<std::size_t>(seams.bytesPerExtraSecond, 1);
+    return std::chrono::seconds(seams.messageFloorSeconds) + std::chrono::seconds(bytes / step);
+}
 
 bool isSafeServerName(const std::string& server)
 {
@@ -94,16 +166,18 @@ bool SmtpConnection::configure(const std::string& givenServer, int givenPort, bo
     if (ok && !seams.caBundle.empty())
         ok = curl_easy_setopt(c, CURLOPT_CAINFO, seams.caBundle.c_str()) == CURLE_OK
             && curl_easy_setopt(c, CURLOPT_CAPATH, nullptr) == CURLE_OK;
+    // SASL PLAIN and LOGIN carry UTF-8 (RFC 4616); our texts are CP1252.
     if (ok && authenticate)
-        ok = curl_easy_setopt(c, CURLOPT_USERNAME, user.c_str()) == CURLE_OK
-            && curl_easy_setopt(c, CURLOPT_PASSWORD, password.c_str()) == CURLE_OK;
+        ok = curl_easy_setopt(c, CURLOPT_USERNAME, utf8FromCp1252(user).c_str()) == CURLE_OK
+            && curl_easy_setopt(c, CURLOPT_PASSWORD, utf8FromCp1252(password).c_str()) == CURLE_OK;
     configured_ = ok;
     return ok;
 }
 
 bool SmtpConnection::send(const std::string& from, const std::vector<std::string>& recipients,
-                          const std::string& message)
+                          const std::string& message, const std::function<void()>& whileWaiting)
 {
+    connectionFailed_ = false;
     if (!configured_ || recipients.empty())
         return false;
     CURL* c = handle(curl_);
@@ -116,6 +190,16 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
         }
         rcpt = next;
     }
+    // The list goes however the send ends (whileWaiting may throw).
+    struct Recipients {
+        CURL* c;
+        curl_slist* list;
+        ~Recipients()
+        {
+            curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
+            curl_slist_free_all(list);
+        }
+    } owned{c, rcpt};
     Upload upload{&message};
     const std::string mailFrom = "<" + from + ">";
     CURLcode rc = CURLE_OK;
@@ -123,13 +207,19 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
                       curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt),
                       curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload),
                       curl_easy_setopt(c, CURLOPT_READDATA, &upload),
-                      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L)})
+                      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L),
+                      curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long(messageTimeLimit(message.size()).count()))})
         if (step != CURLE_OK && rc == CURLE_OK)
             rc = step;
-    if (rc == CURLE_OK)
-        rc = curl_easy_perform(c);
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
-    curl_slist_free_all(rcpt);
+    if (rc == CURLE_OK) {
+        rc = performWhileWaiting(c, whileWaiting);
+        long reply = 0;
+        curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply);
+        if (rc != CURLE_OK && !refusedThisMessageOnly(rc, reply)) {
+            connectionFailed_ = true;
+            dropConnection(c);
+        }
+    }
     return rc == CURLE_OK;
 }
 

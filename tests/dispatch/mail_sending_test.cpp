@@ -29,11 +29,12 @@ struct Services {
     int hides = 0;
     int pumps = 0;
     std::vector<std::chrono::milliseconds> pauses;
+    int waitingCalls = 0;
 
     SendingHooks hooks()
     {
         return {[this](const std::string& t) { waits.push_back(t); }, [this] { ++hides; }, [this] { ++pumps; },
-                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }};
+                [this](std::chrono::milliseconds ms) { pauses.push_back(ms); }, [this] { ++waitingCalls; }};
     }
 };
 
@@ -207,12 +208,17 @@ TEST_F(MailSending, APackingFailureSendsNothingAndShowsNoSummary)
 }
 
 // Every way a message can fail counts its file as not sent, with its box,
-// within a bound, and goes on with the next file.
+// within a bound. A failure of that one message goes on with the next file;
+// once the server cannot be reached, logged into or waited for, the files
+// after it count as not sent without being tried.
 TEST_F(MailSending, FailuresCountEveryFileAsNotSent)
 {
     SmtpTestServer server;
     SmtpTestServer stalling(SmtpTestServer::Options{.stallAfterData = 30});
     SmtpTestServer otherName(SmtpTestServer::Options{.altName = "DNS:outro.example"});
+    SmtpTestServer refusesRecipient(SmtpTestServer::Options{.refuseRecipient = "escritorio@"});
+    SmtpTestServer refusesData(SmtpTestServer::Options{.refuseData = true});
+    test::SilentServer silent;
     TempFolder strangers;
     test::makeCertificate(strangers.path(), "stranger", "IP:127.0.0.1,DNS:localhost");
     dir.write("a.cad", "um");
@@ -226,14 +232,18 @@ TEST_F(MailSending, FailuresCountEveryFileAsNotSent)
         std::function<void(MailJob&)> change;
         std::string box;
         int received = 0;
+        bool wholeServer = false; // the first failure ends the sending
     };
     const std::vector<Case> cases = {
-        {"wrong password", &server, [](MailJob& j) { j.password = "errada"; }, debug2},
+        {"wrong password", &server, [](MailJob& j) { j.password = "errada"; }, debug2, 0, true},
         {"untrusted certificate", &server,
-         [&](MailJob&) { mailSeams().caBundle = strangers.file("stranger.crt"); }, debug2},
-        {"certificate for another host", &otherName, [](MailJob&) {}, debug2},
-        {"nothing listening", &server, [](MailJob&) { mailSeams().port = test::freePort(); }, debug2},
-        {"server stalls after the data", &stalling, [](MailJob&) {}, debug2, 2},
+         [&](MailJob&) { mailSeams().caBundle = strangers.file("stranger.crt"); }, debug2, 0, true},
+        {"certificate for another host", &otherName, [](MailJob&) {}, debug2, 0, true},
+        {"nothing listening", &server, [](MailJob&) { mailSeams().port = test::freePort(); }, debug2, 0, true},
+        {"server never answers", &server, [&](MailJob&) { mailSeams().port = silent.port(); }, debug2, 0, true},
+        {"server stalls after the data", &stalling, [](MailJob&) {}, debug2, 1, true},
+        {"recipient refused", &refusesRecipient, [](MailJob&) {}, debug2},
+        {"data refused", &refusesData, [](MailJob&) {}, debug2},
         {"empty recipient", &server, [](MailJob& j) { j.recipient = "  "; },
          cp1252FromUtf8("Por favor atenção|Não e possivel enviar este e-mail por falta do endereço de envio")},
         {"recipient with a command", &server,
@@ -260,11 +270,122 @@ TEST_F(MailSending, FailuresCountEveryFileAsNotSent)
 
         ASSERT_TRUE(counts) << c.what;
         EXPECT_EQ(counts->sent, 0) << c.what;
-        EXPECT_EQ(titles(sink), (std::vector<std::string>{c.box, c.box, "Resultado do envio|" + summary(2, 0)}))
-            << c.what;
+        std::vector<std::string> boxes(c.wholeServer ? 1 : 2, c.box);
+        boxes.push_back("Resultado do envio|" + summary(2, 0));
+        EXPECT_EQ(titles(sink), boxes) << c.what;
         EXPECT_TRUE(services.pauses.empty()) << c.what;
         EXPECT_LT(took, 20s) << c.what;
         EXPECT_EQ(int(c.server->messages().size()), c.received) << c.what;
+    }
+}
+
+// A server that never answers or stops answering after the data: the summary
+// follows the one timeout (no wait for an answer to QUIT, no retry with the
+// next files), and the windows are served all along.
+TEST_F(MailSending, AFailedServerGivesTheSummaryAfterOneTimeout)
+{
+    mailSeams().connectTimeoutSeconds = 4;
+    mailSeams().responseTimeoutSeconds = 4;
+    mailSeams().lowSpeedSeconds = 60;
+    SmtpTestServer stalling(SmtpTestServer::Options{.stallAfterData = 60});
+    test::SilentServer silent;
+    for (int n = 1; n <= 3; ++n)
+        dir.write(std::to_string(n) + ".cad", "cadastro " + std::to_string(n));
+    const std::vector<std::string> three = {dir.file("1.cad"), dir.file("2.cad"), dir.file("3.cad")};
+
+    struct Case {
+        const char* what;
+        int port;
+        std::vector<std::string> files;
+    };
+    for (const Case& c : {Case{"never answers", silent.port(), three},
+                          Case{"stalls after the data", stalling.port(), three},
+                          Case{"stalls after the data, one file", stalling.port(), {three[0]}}}) {
+        use(stalling);
+        mailSeams().port = c.port;
+        RecordingSink sink;
+        Services services;
+        const auto start = std::chrono::steady_clock::now();
+        const auto counts = sendDispatch(job(stalling, c.files), sink, services.hooks());
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        ASSERT_TRUE(counts) << c.what;
+        EXPECT_EQ(counts->sent, 0) << c.what;
+        EXPECT_EQ(titles(sink), (std::vector<std::string>{"DEBUG2|" + kNotSent,
+                                                          "Resultado do envio|" + summary(int(c.files.size()), 0)}))
+            << c.what;
+        EXPECT_LT(took, 6s) << c.what; // one timeout of 4 s
+        EXPECT_GE(took, 3s) << c.what;
+        EXPECT_GT(services.waitingCalls, took / 100ms) << c.what;
+    }
+}
+
+// Each message has an overall time limit that grows with its size: a reader
+// slow enough to pass the low-speed limit cannot keep the sending going.
+TEST_F(MailSending, AMessageThatOutlastsItsTimeLimitFails)
+{
+    EXPECT_EQ(messageTimeLimit(0), 120s);
+    EXPECT_EQ(messageTimeLimit(27'000'000), 120s + 411s);
+    mailSeams().responseTimeoutSeconds = 60;
+    mailSeams().lowSpeedSeconds = 60;
+    mailSeams().messageFloorSeconds = 1;
+    SmtpTestServer trickling(SmtpTestServer::Options{.trickleBytesPerSecond = 100'000});
+    use(trickling);
+    // At that pace the big one takes some 8 s (more than the buffers on the
+    // way hold, so the client is still sending when its limit comes), the
+    // other some 2 s.
+    dir.write("grande.pdf", std::string(600'000, 'x'));
+    dir.write("medio.pdf", std::string(150'000, 'y'));
+
+    struct Case {
+        const char* file;
+        std::size_t bytesPerExtraSecond;
+        int sent;
+    };
+    // The floor alone cuts the big one; a limit a second longer per 20 kB
+    // (some 11 s) lets the other through.
+    for (const Case& c : {Case{"grande.pdf", std::size_t(1) << 30, 0}, Case{"medio.pdf", 20'000, 1}}) {
+        mailSeams().bytesPerExtraSecond = c.bytesPerExtraSecond;
+        RecordingSink sink;
+        Services services;
+        const auto start = std::chrono::steady_clock::now();
+        const auto counts = sendDispatch(job(trickling, {dir.file(c.file)}), sink, services.hooks());
+        const auto took = std::chrono::steady_clock::now() - start;
+
+        ASSERT_TRUE(counts) << c.file;
+        EXPECT_EQ(counts->sent, c.sent) << c.file;
+        if (c.sent) {
+            EXPECT_GT(took, 1500ms) << c.file; // it did trickle past the floor
+            EXPECT_EQ(trickling.messages().size(), 1u);
+        } else {
+            EXPECT_EQ(titles(sink), (std::vector<std::string>{"DEBUG2|" + kNotSent,
+                                                              "Resultado do envio|" + summary(1, 0)}));
+            EXPECT_LT(took, 4s);
+        }
+    }
+}
+
+// SASL PLAIN and LOGIN carry the user name and password as UTF-8, whatever
+// CP1252 characters they hold.
+TEST_F(MailSending, AnAccentedLoginGoesAsUtf8WithEitherMechanism)
+{
+    const std::string user = "jo\u00e3o.conta@cliente.com.br";
+    const std::string password = "s\u00eanha#1=\u00e3\u20ac";
+    dir.write("a.cad", "um");
+    for (const char* mechanism : {"PLAIN", "LOGIN"}) {
+        SmtpTestServer server(SmtpTestServer::Options{.user = user, .password = password, .authOnly = mechanism});
+        use(server);
+        MailJob j = job(server, {dir.file("a.cad")});
+        j.user = cp1252FromUtf8(user);
+        j.password = cp1252FromUtf8(password);
+        RecordingSink sink;
+        Services services;
+        const auto counts = sendDispatch(j, sink, services.hooks());
+        ASSERT_TRUE(counts) << mechanism;
+        EXPECT_EQ(counts->sent, 1) << mechanism;
+        const auto mails = server.messages();
+        ASSERT_EQ(mails.size(), 1u) << mechanism;
+        EXPECT_EQ(mails[0].get("auth_user"), user) << mechanism;
     }
 }
 

@@ -76,9 +76,12 @@ int runProgram(const std::vector<std::string>& args)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-int freePort()
+namespace {
+
+// A socket bound to a free port on 127.0.0.1; its port in `port`.
+int boundSocket(int& port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr {};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -86,8 +89,29 @@ int freePort()
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
         || ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len) != 0)
         throw std::runtime_error("no free port");
-    ::close(fd);
-    return ntohs(addr.sin_port);
+    port = ntohs(addr.sin_port);
+    return fd;
+}
+
+} // namespace
+
+int freePort()
+{
+    int port = 0;
+    ::close(boundSocket(port));
+    return port;
+}
+
+SilentServer::SilentServer()
+{
+    fd_ = boundSocket(port_);
+    if (::listen(fd_, 16) != 0)
+        throw std::runtime_error("listen");
+}
+
+SilentServer::~SilentServer()
+{
+    ::close(fd_);
 }
 
 void makeCertificate(const std::string& folder, const std::string& name, const std::string& altName)
@@ -147,6 +171,14 @@ SmtpTestServer::SmtpTestServer(Options options) : options_(std::move(options))
                                      "--stall", std::to_string(options_.stallAfterData)};
     if (options_.starttls)
         args.push_back("--starttls");
+    if (!options_.authOnly.empty())
+        args.insert(args.end(), {"--auth-only", options_.authOnly});
+    if (!options_.refuseRecipient.empty())
+        args.insert(args.end(), {"--refuse-rcpt", options_.refuseRecipient});
+    if (options_.refuseData)
+        args.push_back("--refuse-data");
+    if (options_.trickleBytesPerSecond > 0)
+        args.insert(args.end(), {"--trickle", std::to_string(options_.trickleBytesPerSecond)});
     auto argv = argvOf(args);
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);

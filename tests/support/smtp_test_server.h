@@ -38,6 +38,10 @@ public:
         double stallAfterData = 0; // seconds the server waits before answering the data
         bool starttls = false;     // plain port with required STARTTLS instead of implicit TLS
         std::string altName = "IP:127.0.0.1,DNS:localhost";
+        std::string authOnly;        // "LOGIN" or "PLAIN": the one mechanism offered; empty: both
+        std::string refuseRecipient; // recipients holding this are refused (550)
+        bool refuseData = false;     // every message's data is refused (554)
+        int trickleBytesPerSecond = 0; // reads what the client sends this slowly; 0: at once
     };
 
     SmtpTestServer() : SmtpTestServer(Options()) {}
@@ -61,6 +65,21 @@ private:
     int pid_ = -1;
     int stdinFd_ = -1;
     int stdoutFd_ = -1;
+};
+
+// A port that takes connections and never says a word: the kernel completes
+// the handshake, nobody accepts or reads.
+class SilentServer {
+public:
+    SilentServer();
+    ~SilentServer();
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return port_; }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 } // namespace qev::test

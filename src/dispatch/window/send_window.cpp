@@ -289,6 +289,9 @@ void ENVIAROUTLOOK()
     };
     hooks.pumpMessages = kit::pumpMessages;
     hooks.pause = kit::sleepFor;
+    // The windows repaint while a server is waited on; the sending's guard
+    // keeps "Enviar" and the window's other actions from acting meanwhile.
+    hooks.whileWaiting = kit::pumpMessages;
 
     opening->sending = true;
     struct Done {

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -360,6 +361,41 @@ TEST_F(SendWindow, NothingElseActsWhileASendingRuns)
     EXPECT_EQ(server.messages().size(), 4u);
     EXPECT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].text, summary(4, 4));
+}
+
+// While the server is waited on the windows keep being served (timers run,
+// the wait window's marquee moves) and the sending's guard holds; the first
+// file the server fails ends the sending with one box and the summary.
+TEST_F(SendWindow, WindowsAreServedWhileTheServerIsWaitedOn)
+{
+    open();
+    SmtpTestServer stalling(SmtpTestServer::Options{.stallAfterData = 60});
+    dispatch::mailSeams().port = stalling.port();
+    dispatch::mailSeams().caBundle = stalling.caFile();
+    dispatch::mailSeams().responseTimeoutSeconds = 2;
+    dispatch::mailSeams().lowSpeedSeconds = 60;
+    const auto files = fourFiles();
+    int ticks = 0;
+    sendWindow(files, false, [&](kit::Window& w) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks == 5) { // meanwhile, "Enviar" again and the settings
+                click(w, u"PicButton_1"_s);
+                click(w, u"cfgoutl"_s);
+            }
+        });
+        timer.start(20);
+        click(w, u"PicButton_1"_s);
+        timer.stop();
+        EXPECT_EQ(kit::findWindow(dispatch::kSendWindow), &w);
+    });
+    EXPECT_GE(ticks, 25); // some 100 in the 2 s wait; none without the pump
+    EXPECT_FALSE(kit::findWindow(dispatch::kSettingsWindow));
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_EQ(boxes()[0].text, u"Nao Foi Possivel Enviar o eMail"_s);
+    EXPECT_EQ(boxes()[1].text, summary(4, 0));
+    EXPECT_EQ(stalling.messages().size(), 1u);
+    EXPECT_TRUE(sleeps.empty());
 }
 
 TEST_F(SendWindow, ConfigureReplacesSubjectAndMessageWithTheStoredOnes)
