@@ -3,6 +3,8 @@
 
 #include "register/call_trail.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QFontMetrics>
 #include <QIcon>
@@ -72,6 +74,34 @@ protected:
             }
         }
     }
+};
+
+// Whether the main window's focus was last moved there by Tab or Shift+Tab.
+class TabbedFocus : public QObject {
+public:
+    explicit TabbedFocus(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+
+    bool holds() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return byTab_ && focus && focus->window() == window_;
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && widget->window() == window_) {
+                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+                byTab_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    bool byTab_ = false;
 };
 
 QString toolBarSheet()
@@ -332,10 +362,13 @@ kit::Window* defineMainWindow()
     // inside it; a disabled grid takes nothing). Not while a mouse button is
     // held: a pressed button that loses the focus drops its click, and its
     // repaint on release brings the focus here anyway.
+    // A control the user reached with Tab keeps the focus: otherwise the
+    // repaint its focus frame causes would pull the keyboard back at once.
     QPointer<kit::Window> self(w);
-    w->onPaint(kit::Command([self] {
-        QTimer::singleShot(0, self, [self] {
-            if (!self || QGuiApplication::mouseButtons() != Qt::NoButton)
+    auto* tabbed = new TabbedFocus(w);
+    w->onPaint(kit::Command([self, tabbed] {
+        QTimer::singleShot(0, self, [self, tabbed] {
+            if (!self || QGuiApplication::mouseButtons() != Qt::NoButton || tabbed->holds())
                 return;
             QWidget* grid = self->widget(QStringLiteral("Grid_1"));
             if (!grid->hasFocus() && grid->isEnabled() && self->isVisible())

@@ -246,6 +246,16 @@ TEST_F(MainWindowTest, FocusGoesToTheGridAndF10ActsOnlyWhileActive)
     ASSERT_TRUE(control(u"ordena"_s)->hasFocus());
     w.repaint();
     EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }));
+    // Except a control reached with Tab: the keyboard user stays there.
+    QTest::keyClick(grid(), Qt::Key_Tab);
+    QWidget* tabbed = QApplication::focusWidget();
+    ASSERT_NE(tabbed, grid());
+    w.repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(QApplication::focusWidget(), tabbed);
+    control(u"ordena"_s)->setFocus();
+    w.repaint();
+    EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }));
 
     kit::WindowDef def;
     def.at = {50, 50, 200, 100};
