@@ -5,6 +5,7 @@
 #include "register/cp1252.h"
 #include "register/form_values.h"
 
+#include <QAbstractTableModel>
 #include <QAction>
 #include <QButtonGroup>
 #include <QClipboard>
@@ -545,15 +546,108 @@ void MemoBox::focusInEvent(QFocusEvent* event)
         moveCursor(QTextCursor::Start);
 }
 
-CheckList::CheckList(QWidget* parent, const QList<ListColumn>& columns) : QTableWidget(parent)
-{
-    setColumnCount(int(columns.size()));
-    for (int c = 0; c < columns.size(); ++c) {
-        auto* head = new QTableWidgetItem(columns[c].heading);
-        head->setTextAlignment(Qt::Alignment(columns[c].align | Qt::AlignVCenter));
-        setHorizontalHeaderItem(c, head);
-        setColumnWidth(c, columns[c].width);
+// The texts and ticks of a CheckList's rows: a string a cell and a flag a
+// row, no item objects, so a list of the whole register is built at once.
+class CheckListModel : public QAbstractTableModel {
+public:
+    CheckListModel(const QList<ListColumn>& columns, QObject* parent) : QAbstractTableModel(parent), columns_(columns) {}
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(rows_.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : int(columns_.size());
     }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+            return {};
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return rows_[index.row()].value(index.column());
+        case Qt::TextAlignmentRole:
+            return alignment(index.column());
+        case Qt::CheckStateRole:
+            if (index.column() == 0)
+                return int(ticks_[std::size_t(index.row())] ? Qt::Checked : Qt::Unchecked);
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    // Only the box's tick changes; the texts are the rows given.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::CheckStateRole || index.column() != 0 || !checkIndex(index, CheckIndexOption::IndexIsValid))
+            return false;
+        setTicked(index.row(), value.toInt() == Qt::Checked);
+        return true;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        if (!index.isValid())
+            return Qt::NoItemFlags;
+        Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (index.column() == 0)
+            f |= Qt::ItemIsUserCheckable;
+        return f;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (orientation == Qt::Horizontal && section >= 0 && section < columns_.size()) {
+            if (role == Qt::DisplayRole)
+                return columns_[section].heading;
+            if (role == Qt::TextAlignmentRole)
+                return alignment(section);
+        }
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+
+    void setRows(const QList<QStringList>& rows)
+    {
+        beginResetModel();
+        rows_ = rows;
+        ticks_.assign(std::size_t(rows.size()), false);
+        endResetModel();
+    }
+
+    bool isTicked(int row) const { return ticks_[std::size_t(row)]; }
+
+    void setTicked(int row, bool ticked)
+    {
+        if (ticks_[std::size_t(row)] == ticked)
+            return;
+        ticks_[std::size_t(row)] = ticked;
+        const QModelIndex at = index(row, 0);
+        emit dataChanged(at, at, {Qt::CheckStateRole});
+    }
+
+    void tickAll(bool ticked)
+    {
+        if (std::find(ticks_.begin(), ticks_.end(), !ticked) == ticks_.end())
+            return;
+        std::fill(ticks_.begin(), ticks_.end(), ticked);
+        emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+    }
+
+private:
+    int alignment(int column) const { return int(columns_[column].align | Qt::AlignVCenter); }
+
+    QList<ListColumn> columns_;
+    QList<QStringList> rows_;
+    std::vector<bool> ticks_;
+};
+
+CheckList::CheckList(QWidget* parent, const QList<ListColumn>& columns)
+    : QTableView(parent), rows_(new CheckListModel(columns, this))
+{
+    setModel(rows_);
+    for (int c = 0; c < columns.size(); ++c)
+        setColumnWidth(c, columns[c].width);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -566,48 +660,33 @@ CheckList::CheckList(QWidget* parent, const QList<ListColumn>& columns) : QTable
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
-    connect(this, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == 0)
-            emit tickChanged();
-    });
+    connect(rows_, &QAbstractItemModel::dataChanged, this, [this] { emit tickChanged(); });
 }
 
 void CheckList::setRows(const QList<QStringList>& rows)
 {
-    const QSignalBlocker quiet(this);
-    clearContents();
-    setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        for (int c = 0; c < columnCount(); ++c) {
-            auto* item = new QTableWidgetItem(rows[r].value(c));
-            item->setTextAlignment(Qt::Alignment(horizontalHeaderItem(c)->textAlignment()));
-            Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-            if (c == 0) {
-                flags |= Qt::ItemIsUserCheckable;
-                item->setCheckState(Qt::Unchecked);
-            }
-            item->setFlags(flags);
-            setItem(r, c, item);
-        }
-    }
+    rows_->setRows(rows);
+}
+
+int CheckList::rowCount() const
+{
+    return rows_->rowCount();
 }
 
 bool CheckList::isTicked(int row) const
 {
-    const QTableWidgetItem* i = row >= 1 && row <= rowCount() ? item(row - 1, 0) : nullptr;
-    return i && i->checkState() == Qt::Checked;
+    return row >= 1 && row <= rowCount() && rows_->isTicked(row - 1);
 }
 
 void CheckList::setTicked(int row, bool ticked)
 {
-    if (QTableWidgetItem* i = row >= 1 && row <= rowCount() ? item(row - 1, 0) : nullptr)
-        i->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    if (row >= 1 && row <= rowCount())
+        rows_->setTicked(row - 1, ticked);
 }
 
 void CheckList::tickAll(bool ticked)
 {
-    for (int r = 1; r <= rowCount(); ++r)
-        setTicked(r, ticked);
+    rows_->tickAll(ticked);
 }
 
 QList<int> CheckList::tickedRows() const
@@ -622,9 +701,20 @@ QList<int> CheckList::tickedRows() const
 QStringList CheckList::texts() const
 {
     QStringList out;
+    out.reserve(rowCount());
     for (int r = 0; r < rowCount(); ++r)
-        out << (item(r, 0) ? item(r, 0)->text() : QString());
+        out << rows_->index(r, 0).data().toString();
     return out;
+}
+
+int CheckList::currentRow() const
+{
+    return currentIndex().row() + 1;
+}
+
+void CheckList::setCurrentRow(int row)
+{
+    setCurrentIndex(rows_->index(row - 1, 0));
 }
 
 } // namespace qev::kit

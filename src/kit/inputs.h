@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QPlainTextEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QStringList>
 #include <QValidator>
 #include <QWidget>
@@ -193,24 +193,34 @@ struct ListColumn {
     Qt::Alignment align = Qt::AlignLeft;
 };
 
+class CheckListModel;
+
 // A list with a check box in front of each row, column headings and grid
 // lines; several rows can be selected, and ticking a box is the only way to
 // mark a row. Rows are 1-based.
-class CheckList : public QTableWidget {
+class CheckList : public QTableView {
     Q_OBJECT
 public:
     CheckList(QWidget* parent, const QList<ListColumn>& columns);
     // Replaces the rows, every one unticked.
     void setRows(const QList<QStringList>& rows);
+    int rowCount() const;
     bool isTicked(int row) const;
     void setTicked(int row, bool ticked);
     void tickAll(bool ticked);
     QList<int> tickedRows() const;
     // The first column's texts.
     QStringList texts() const;
+    // 0 when no row is current; a number outside the rows makes none current.
+    int currentRow() const;
+    void setCurrentRow(int row);
 
 signals:
+    // Once for each change of the ticks, however many rows it touched.
     void tickChanged();
+
+private:
+    CheckListModel* rows_;
 };
 
 } // namespace qev::kit

@@ -171,7 +171,7 @@ QVariant Window::get(const QString& control, Prop prop) const
         noSuchProperty(objectName(), control);
     case Prop::CurrentRow:
         if (auto* cl = qobject_cast<CheckList*>(w))
-            return cl->currentRow() + 1;
+            return cl->currentRow();
         if (auto* v = qobject_cast<QTableView*>(w)) {
             const QModelIndex cur = v->selectionModel() ? v->selectionModel()->currentIndex() : QModelIndex();
             return cur.isValid() ? cur.row() + 1 : 0;
@@ -366,7 +366,7 @@ void Window::set(const QString& control, Prop prop, const QVariant& value)
     }
     case Prop::CurrentRow:
         if (auto* cl = qobject_cast<CheckList*>(w)) {
-            cl->setCurrentCell(indexOf(value, cl->rowCount()), 0);
+            cl->setCurrentRow(value.toInt());
             return;
         }
         if (auto* v = qobject_cast<QTableView*>(w)) {

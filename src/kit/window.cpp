@@ -232,7 +232,7 @@ CheckList* Window::checkList(const QString& name, Geom at, const QList<ListColum
     l->verticalHeader()->setDefaultSectionSize(l->fontMetrics().height() + 4);
     const QString key = nameKey(name);
     connect(l, &CheckList::tickChanged, this, [this, key] { fire(key, &Control::change); });
-    connect(l, &QTableWidget::cellClicked, this, [this, key] { fire(key, &Control::click); });
+    connect(l, &QTableView::clicked, this, [this, key] { fire(key, &Control::click); });
     return l;
 }
 

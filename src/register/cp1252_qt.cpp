@@ -6,10 +6,11 @@ namespace qev {
 
 QString toQString(std::string_view in)
 {
-    QString out;
-    out.reserve(int(in.size()));
+    // Written in place: the remittance list converts two texts of every employee.
+    QString out(qsizetype(in.size()), Qt::Uninitialized);
+    QChar* to = out.data();
     for (char c : in)
-        out += QChar(char16_t(cp1252ToUnicode(static_cast<unsigned char>(c))));
+        *to++ = QChar(char16_t(cp1252ToUnicode(static_cast<unsigned char>(c))));
     return out;
 }
 

@@ -57,19 +57,27 @@ Value Record::value(int pos) const
 
 std::vector<std::string_view> Record::rawValues() const
 {
-    std::vector<std::string_view> out;
-    out.reserve(std::size_t(count_));
+    std::vector<std::string_view> out(static_cast<std::size_t>(count_));
+    leadingRaws(out);
+    return out;
+}
+
+void Record::leadingRaws(std::span<std::string_view> out) const
+{
     const std::string_view buf = encoded();
     std::size_t start = 0;
-    for (int i = 0; i < count_; ++i) {
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (int(i) >= count_) {
+            out[i] = {};
+            continue;
+        }
         const std::size_t end = encodedValueEnd(buf, start);
         std::string_view v = buf.substr(start, end - start);
         if (!v.empty() && v.front() == '\'')
             v = v.substr(1, v.size() - 2);
-        out.push_back(v);
+        out[i] = v;
         start = end + 1;
     }
-    return out;
 }
 
 bool isCanonicalNumberText(std::string_view d)

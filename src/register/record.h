@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -53,6 +54,8 @@ public:
 
     // All values' raw spans at once, for callers that read many positions.
     std::vector<std::string_view> rawValues() const;
+    // raw(1) .. raw(out.size()) in one scan.
+    void leadingRaws(std::span<std::string_view> out) const;
 
     // The encoded value list: texts quoted, numbers as written, missing
     // values empty, joined by ",". Equal to the line form when

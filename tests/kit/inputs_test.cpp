@@ -288,16 +288,16 @@ TEST_F(KitTest, CheckListTicksOnlyThroughItsBoxes)
     EXPECT_EQ(w->get(QStringLiteral("Empregado"), Prop::Items).toStringList(),
               (QStringList{QStringLiteral("ANA"), QStringLiteral("BIA")}));
     EXPECT_TRUE(list->showGrid());
-    EXPECT_EQ(list->item(1, 1)->textAlignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_EQ(list->model()->index(1, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
     EXPECT_EQ(changes, 0);
 
     // Selecting rows never ticks them; the box does.
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0, 1)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 1)).center());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::ShiftModifier,
-                      list->visualItemRect(list->item(1, 1)).center());
+                      list->visualRect(list->model()->index(1, 1)).center());
     EXPECT_EQ(list->selectionModel()->selectedRows().size(), 2);
     EXPECT_TRUE(w->get(QStringLiteral("Empregado"), Prop::Value).toList().isEmpty());
-    const QRect box = list->visualItemRect(list->item(1, 0));
+    const QRect box = list->visualRect(list->model()->index(1, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 10, box.center().y()));
     EXPECT_EQ(list->tickedRows(), QList<int>{2});
     EXPECT_EQ(changes, 1);

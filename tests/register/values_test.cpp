@@ -100,6 +100,12 @@ TEST(Record, ValuesByPositionSkipQuotedCommas)
         EXPECT_EQ(r.raw(c.pos), c.raw) << c.pos;
     }
     EXPECT_EQ(r.rawValues(), (std::vector<std::string_view>{"A, B", "12.5", "", "", "7", ""}));
+    // The leading values in one scan read as raw() reads them, also past the end.
+    std::string_view leading[7];
+    r.leadingRaws(leading);
+    for (const Case& c : cases)
+        if (c.pos >= 1)
+            EXPECT_EQ(leading[c.pos - 1], c.raw) << c.pos;
 
     Record changed = r;
     changed.set(3, Value::text("C, D"));

@@ -34,8 +34,11 @@ QList<QStringList> listRows(const Register& reg)
 {
     QList<QStringList> rows;
     rows.reserve(qsizetype(reg.size()));
-    for (std::size_t i = 0; i < reg.size(); ++i)
-        rows << QStringList{toQString(reg.record(i).raw(2)), toQString(DATA_SQL_NOR(reg.record(i).raw(3)))};
+    std::string_view lead[3]; // name and admission in one scan of each record
+    for (std::size_t i = 0; i < reg.size(); ++i) {
+        reg.record(i).leadingRaws(lead);
+        rows << QStringList{toQString(lead[1]), toQString(DATA_SQL_NOR(lead[2]))};
+    }
     return rows;
 }
 

@@ -76,9 +76,9 @@ TEST_F(DispatchWindows, RemittanceListsTheWholeRegisterAndWritesTheTickedEmploye
             // Every employee, in register order, despite the main window's filter.
             kit::CheckList& l = list(m);
             EXPECT_EQ(l.texts(), (QStringList{u"JOANA PRADO"_s, u"JOÃO LIMA"_s, u"MARIA REIS"_s}));
-            EXPECT_EQ(l.item(1, 1)->text(), u"03/02/2018"_s);
-            EXPECT_EQ(l.horizontalHeaderItem(0)->text(), u"Nome do Empregado"_s);
-            EXPECT_EQ(l.horizontalHeaderItem(1)->text(), u"Admissao"_s);
+            EXPECT_EQ(l.model()->index(1, 1).data().toString(), u"03/02/2018"_s);
+            EXPECT_EQ(l.model()->headerData(0, Qt::Horizontal).toString(), u"Nome do Empregado"_s);
+            EXPECT_EQ(l.model()->headerData(1, Qt::Horizontal).toString(), u"Admissao"_s);
             EXPECT_TRUE(l.tickedRows().isEmpty());
             EXPECT_FALSE(m.get(u"BUTTON_2"_s, kit::Prop::Enabled).toBool());
             EXPECT_EQ(m.get(u"Pasta"_s, kit::Prop::Value).toString(), QString::fromStdString(out.path()));
@@ -88,9 +88,9 @@ TEST_F(DispatchWindows, RemittanceListsTheWholeRegisterAndWritesTheTickedEmploye
             click(m, u"Bt_ds"_s);
             EXPECT_TRUE(l.tickedRows().isEmpty());
             // A click on a row selects it; only its box ticks it.
-            QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualItemRect(l.item(0, 1)).center());
+            QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, l.visualRect(l.model()->index(0, 1)).center());
             EXPECT_TRUE(l.tickedRows().isEmpty());
-            const QRect first = l.visualItemRect(l.item(1, 0));
+            const QRect first = l.visualRect(l.model()->index(1, 0));
             QTest::mouseClick(l.viewport(), Qt::LeftButton, {}, QPoint(first.left() + 10, first.center().y()));
             l.setTicked(3, true);
             ASSERT_EQ(l.tickedRows(), (QList<int>{2, 3}));
