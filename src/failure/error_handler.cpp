@@ -2,6 +2,7 @@
 
 #include "register/call_trail.h"
 #include "failure/html_log.h"
+#include "failure/memory_reserve.h"
 #include "register/cp1252.h"
 #include "register/text.h"
 
@@ -59,6 +60,7 @@ private:
     if (inside || !g_handler)
         exitNow(1);
     inside = true;
+    releaseFailureReserve();
     ERROR e = failureFromException(std::current_exception());
     g_handler->raise(e);
     exitNow(1);
@@ -198,10 +200,14 @@ RaiseOutcome ErrorHandler::raise(const ERROR& e)
 
 void ErrorHandler::report(const ERROR& e)
 {
+    // Room for the logs, the window and its boxes when memory ran out.
+    releaseFailureReserve();
     if (depth_ >= kMaxNestedHandlings)
         endProcess(1);
     NestingGuard guard(depth_);
     DEFERROR(e);
+    if (depth_ == 1)
+        restoreFailureReserve();
 }
 
 RaiseOutcome ErrorHandler::reportUnreadableLines(std::string_view dataFile, const std::vector<UnreadableLine>& lines)

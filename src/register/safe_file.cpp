@@ -159,6 +159,9 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync, Links links)
         error_ = targetError(target_, mode);
     if (error_ != 0)
         return;
+    // Everything that may throw comes before the file: a constructor that
+    // throws runs no destructor to remove it.
+    buffer_.reserve(kChunk);
     tempPath_ = target_ + std::string(kTempMark) + std::string(kTempRandom, 'X');
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0) {
@@ -167,7 +170,6 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync, Links links)
         return;
     }
     ::fchmod(fd_, mode);
-    buffer_.reserve(kChunk);
 }
 
 int replaceError(const std::string& path, Links links)

@@ -1,14 +1,18 @@
-// Loading when memory runs out: whichever allocation fails, the failure
-// comes back as std::bad_alloc, no file descriptor stays open and the
-// register keeps what it held.
+// Loading and replacing a file when memory runs out: whichever allocation
+// fails, the failure comes back as std::bad_alloc, no file descriptor or
+// temporary file stays, and the register and the old file keep what they held.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <dirent.h>
+#include <filesystem>
+#include <fcntl.h>
+#include <unistd.h>
 #include <new>
 
 #include "register/order.h"
+#include "register/safe_file.h"
 #include "support/fixture_records.h"
 #include "support/recording_sink.h"
 #include "support/temp_folder.h"
@@ -97,4 +101,35 @@ TEST(AllocationFailure, EveryFailingAllocationOfALoadLeavesNothingBehind)
     }
     EXPECT_GT(failures, 40);
     EXPECT_EQ(reg.size(), 9000u);
+}
+
+TEST(AllocationFailure, AWriterThatFailsLeavesAWholeFileAndNoTemporary)
+{
+    test::TempFolder dir;
+    dir.write("LogInst.Htm", "old log");
+    const std::string path = dir.file("LogInst.Htm");
+    const std::string big(3u << 20, 'x'); // past the writer's buffer
+    const int descriptors = openDescriptors();
+    int failures = 0;
+    for (long failAt = 0; failAt < 64; ++failAt) {
+        countdown = failAt;
+        armed = true;
+        try {
+            AtomicFileWriter writer(path);
+            writer.write("<HTML>");
+            writer.write(big);
+            writer.commit();
+            armed = false;
+            break; // every allocation went through
+        } catch (const std::bad_alloc&) {
+            armed = false;
+            ++failures;
+        }
+        const std::string now = dir.read("LogInst.Htm");
+        ASSERT_TRUE(now == "old log" || now == "<HTML>" + big) << "failing allocation " << failAt;
+        ASSERT_EQ(openDescriptors(), descriptors) << "failing allocation " << failAt;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ASSERT_EQ(entry.path().filename(), "LogInst.Htm") << "failing allocation " << failAt;
+    }
+    EXPECT_GE(failures, 2);
 }

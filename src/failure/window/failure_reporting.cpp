@@ -3,12 +3,14 @@
 
 #include "register/call_trail.h"
 
+#include "failure/memory_reserve.h"
 #include "failure/window/error_show.h"
 #include "kit/dispatch.h"
 #include "kit/message_box.h"
 #include "kit/types.h"
 #include "register/cp1252.h"
 
+#include <QThreadPool>
 #include <cstdio>
 
 namespace qev {
@@ -52,12 +54,32 @@ ERROR kitMisuse(const kit::KitError& error)
     return e;
 }
 
+// Painting splits large fills over the global thread pool and waits for
+// them; a pool thread that finds no memory to start never runs its part and
+// the paint hangs. While a failure is handled one thread (whose stack the
+// reserve makes room for) does all parts.
+class OnePaintThread {
+public:
+    OnePaintThread() : pool_(QThreadPool::globalInstance()), was_(pool_->maxThreadCount())
+    {
+        pool_->setMaxThreadCount(1);
+    }
+    ~OnePaintThread() { pool_->setMaxThreadCount(was_); }
+    OnePaintThread(const OnePaintThread&) = delete;
+    OnePaintThread& operator=(const OnePaintThread&) = delete;
+
+private:
+    QThreadPool* pool_;
+    int was_;
+};
+
 } // namespace
 
 ErrorHandler& installFailureReporting()
 {
     if (g_reporting)
         return g_reporting->handler;
+    holdFailureReserve();
     g_reporting = new Reporting;
     ErrorHandler& handler = g_reporting->handler;
     ERRORSYS(handler);
@@ -69,6 +91,9 @@ ErrorHandler& installFailureReporting()
 
 void handleEscapedException(std::exception_ptr error)
 {
+    // Before anything is built: the exception may be memory running out.
+    releaseFailureReserve();
+    OnePaintThread painting;
     // Report the routines as they stood where the exception was thrown.
     TrailOverride trail(takeUnwoundTrail());
     ErrorHandler& handler = installFailureReporting();

@@ -7,11 +7,20 @@
 #include "kit/kit.h"
 #include "kit/message_box.h"
 
+#include <QAbstractButton>
+#include <QImage>
+#include <QPixmap>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTimer>
 #include <cstdio>
+#include <fstream>
+#include <memory>
+#include <new>
 #include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
 
 namespace {
 
@@ -42,6 +51,53 @@ void closeFailureWindowWhenShown()
     poll->start(10);
 }
 
+// As closeFailureWindowWhenShown, but first says how many pixels of the
+// window drawn now are the red of its title, then clicks "&Sair".
+void pressSairWhenShown()
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [] {
+        qev::kit::Window* w = qev::kit::findWindow(QString::fromLatin1(qev::kErrorShowName));
+        if (!w || !w->isVisible())
+            return;
+        auto* grid = qobject_cast<QTableView*>(w->widget(QStringLiteral("Grid_1")));
+        std::printf("window shown: %s\n", grid->model()->index(0, 1).data().toString().toUtf8().constData());
+        const QImage drawn = w->grab().toImage();
+        int red = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                red += drawn.pixel(x, y) == qRgb(255, 0, 0);
+        std::printf("red pixels: %d\n", red);
+        std::fflush(stdout);
+        qobject_cast<QAbstractButton*>(w->widget(QStringLiteral("BUT_3")))->click();
+    });
+    poll->start(10);
+}
+
+// Caps the address space a little above what the process maps now and takes
+// it all, holding on to it as a report's pages would, then fails the way
+// the allocation that found no room does.
+[[noreturn]] void runOutOfMemory()
+{
+    std::size_t mapped = 0;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmSize:", 0) == 0)
+            mapped = std::stoul(line.substr(7)) * 1024;
+    const rlimit cap{mapped + (std::size_t(64) << 20), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &cap);
+    static std::vector<std::unique_ptr<char[]>> pages;
+    pages.reserve(1 << 20);
+    for (std::size_t size = std::size_t(16) << 20; size >= 64; size /= 4) {
+        try {
+            while (true)
+                pages.emplace_back(new char[size]);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    throw std::bad_alloc();
+}
+
 void printBoxes()
 {
     for (const auto& box : qev::kit::MessageService::instance().shown())
@@ -63,7 +119,8 @@ int main(int argc, char** argv)
         qev::reportUnreadableLines("QEVCLI.dat", {third, seventh});
     } else {
         qev::markMainWindowActivated();
-        closeFailureWindowWhenShown();
+        if (mode != u"memory")
+            closeFailureWindowWhenShown();
         if (mode == u"dispatch") {
             // A named command with a routine inside, so the report lists both.
             qev::kit::Command(QStringLiteral("BUTTONSAVECLICK"), [] {
@@ -74,6 +131,9 @@ int main(int argc, char** argv)
             ThrowingObject target;
             QEvent event(QEvent::User);
             QCoreApplication::sendEvent(&target, &event);
+        } else if (mode == u"memory") {
+            pressSairWhenShown();
+            qev::kit::Command(QStringLiteral("RELAQEVCLI"), [] { runOutOfMemory(); })();
         } else if (mode == u"misuse") {
             qev::kit::dispatch([] { qev::kit::control(QStringLiteral("Form_Main"), QStringLiteral("T_codi")); });
         } else {

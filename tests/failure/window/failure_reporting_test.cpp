@@ -4,6 +4,8 @@
 #include "failure/failure_fixture.h"
 
 #include <QProcess>
+#include <filesystem>
+#include <sys/resource.h>
 #include <gmock/gmock.h>
 
 namespace qev::test {
@@ -19,9 +21,15 @@ struct ProbeRun {
 
 class FailureReportingTest : public TempFolderTest {
 protected:
-    ProbeRun probe(const char* mode)
+    // threadStack: the stack its threads get, as `ulimit -s` sets it.
+    ProbeRun probe(const char* mode, rlim_t threadStack = 0)
     {
         QProcess p;
+        if (threadStack != 0)
+            p.setChildProcessModifier([threadStack] {
+                const rlimit stack{threadStack, threadStack};
+                ::setrlimit(RLIMIT_STACK, &stack);
+            });
         p.setWorkingDirectory(QString::fromStdString(dir_));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -71,6 +79,20 @@ TEST_F(FailureReportingTest, EscapedExceptionsAreFailuresWithBothLogs)
     // the command that ran it.
     probe("dispatch");
     EXPECT_THAT(latestLog(), HasSubstr("] Chamado por: BUTTONSAVECLICK"));
+}
+
+TEST_F(FailureReportingTest, MemoryRunningOutShowsTheDrawnWindowWithBothLogsAndSairEndsTheProgram)
+{
+    // Stacks that big leave room for one painting thread only.
+    const ProbeRun run = probe("memory", rlim_t(32) << 20);
+    EXPECT_EQ(run.exitCode, 0); // only "&Sair" ends a fatal failure with 0
+    EXPECT_THAT(run.out, HasSubstr("window shown: Mem"));
+    EXPECT_THAT(run.out, HasSubstr("red pixels: "));
+    EXPECT_THAT(run.out, Not(HasSubstr("red pixels: 0\n")));
+    EXPECT_THAT(latestLog(), HasSubstr("insuficiente"));
+    EXPECT_THAT(historyLog(), HasSubstr("insuficiente"));
+    for (const auto& entry : std::filesystem::directory_iterator(dir_))
+        EXPECT_THAT(entry.path().filename().string(), Not(HasSubstr(".tmp")));
 }
 
 TEST_F(FailureReportingTest, UnreadableDataLinesBeforeTheMainWindowGiveOneBoxAndStartUpGoesOn)
