@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -34,44 +35,43 @@ public:
     }
 };
 
-// Prints the first support row of the failure window and closes it (not
-// through "&Sair"), as soon as it shows.
-void closeFailureWindowWhenShown()
+// As soon as the failure window shows: prints its first support row, then
+// hands the window to `then`.
+void whenFailureWindowShown(std::function<void(qev::kit::Window&)> then)
 {
     auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [] {
+    QObject::connect(poll, &QTimer::timeout, poll, [then] {
         qev::kit::Window* w = qev::kit::findWindow(QString::fromLatin1(qev::kErrorShowName));
         if (!w || !w->isVisible())
             return;
         auto* grid = qobject_cast<QTableView*>(w->widget(QStringLiteral("Grid_1")));
         std::printf("window shown: %s\n", grid->model()->index(0, 1).data().toString().toUtf8().constData());
         std::fflush(stdout);
-        w->close();
+        then(*w);
     });
     poll->start(10);
 }
 
-// As closeFailureWindowWhenShown, but first says how many pixels of the
-// window drawn now are the red of its title, then clicks "&Sair".
+// Closes the failure window (not through "&Sair").
+void closeFailureWindowWhenShown()
+{
+    whenFailureWindowShown([](qev::kit::Window& w) { w.close(); });
+}
+
+// Says how many pixels of the window drawn now are the red of its title,
+// then clicks "&Sair".
 void pressSairWhenShown()
 {
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [] {
-        qev::kit::Window* w = qev::kit::findWindow(QString::fromLatin1(qev::kErrorShowName));
-        if (!w || !w->isVisible())
-            return;
-        auto* grid = qobject_cast<QTableView*>(w->widget(QStringLiteral("Grid_1")));
-        std::printf("window shown: %s\n", grid->model()->index(0, 1).data().toString().toUtf8().constData());
-        const QImage drawn = w->grab().toImage();
+    whenFailureWindowShown([](qev::kit::Window& w) {
+        const QImage drawn = w.grab().toImage();
         int red = 0;
         for (int y = 0; y < drawn.height(); ++y)
             for (int x = 0; x < drawn.width(); ++x)
                 red += drawn.pixel(x, y) == qRgb(255, 0, 0);
         std::printf("red pixels: %d\n", red);
         std::fflush(stdout);
-        qobject_cast<QAbstractButton*>(w->widget(QStringLiteral("BUT_3")))->click();
+        qobject_cast<QAbstractButton*>(w.widget(QStringLiteral("BUT_3")))->click();
     });
-    poll->start(10);
 }
 
 // Caps the address space a little above what the process maps now and takes
