@@ -50,80 +50,16 @@ with open(sys.argv[1], newline="", encoding="latin-1") as f:
 print(rows)
 PY
 
-# Paired runs of two commands. Each program is started directly (no shell:
-# starting bash and date costs 13-16 ms on a virtual machine, a fifth of a
-# 60 ms load); "a && b" runs a, then b. A command given with --clocked
-# reports its own time: the first "save: <ms>" line it prints is its wall
-# figure (the tool clocks only the step, after its own load), and --setup
-# runs before each of its runs, untimed. Prints one line:
-#   A: wall median min max cpu median | B: the same | ratio A/B median min max
-cat > "$work/pair.py" <<'PY'
-import argparse, re, resource, shlex, statistics, subprocess, sys, time
-ap = argparse.ArgumentParser()
-ap.add_argument("runs", type=int)
-ap.add_argument("a")
-ap.add_argument("b")
-ap.add_argument("--setup", default="")
-ap.add_argument("--clocked", action="store_true")
-args = ap.parse_args()
-
-def steps(line):
-    return [shlex.split(part) for part in line.split("&&")] if line else []
-
-def children_cpu_ms():
-    r = resource.getrusage(resource.RUSAGE_CHILDREN)
-    return (r.ru_utime + r.ru_stime) * 1e3
-
-def run(argvs, keep=False):
-    out = []
-    for argv in argvs:
-        p = subprocess.run(argv, stdout=subprocess.PIPE if keep else subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                           text=keep)
-        if p.returncode != 0:
-            sys.exit("failed: " + " ".join(argv))
-        if keep:
-            out.append(p.stdout)
-    return "".join(out)
-
-def once(line, clocked=False, setup=""):
-    if setup:
-        run(steps(setup))
-    c0, t0 = children_cpu_ms(), time.perf_counter_ns()
-    out = run(steps(line), keep=clocked)
-    wall, cpu = (time.perf_counter_ns() - t0) / 1e6, children_cpu_ms() - c0
-    if clocked:
-        m = re.search(r"^save: ([0-9.]+)", out, re.M)
-        if not m:
-            sys.exit("no clocked figure from: " + line)
-        wall = float(m.group(1))
-    return wall, cpu
-
-a_line = (args.a, args.clocked, args.setup)
-b_line = (args.b, False, "")
-once(*a_line)
-once(*b_line)
-a, b = [], []
-for _ in range(args.runs):
-    a.append(once(*a_line))
-    b.append(once(*b_line))
-ratio = [x[0] / y[0] for x, y in zip(a, b)]
-def figs(v, clocked=False):
-    w = [x[0] for x in v]
-    # A clocked step's processor time is not its own (the tool's load is in it).
-    cpu = "-" if clocked else "%.1f" % statistics.median(x[1] for x in v)
-    return "%.1f %.1f %.1f %s" % (statistics.median(w), min(w), max(w), cpu)
-print("%s %s %.2f %.2f %.2f" % (figs(a, args.clocked), figs(b), statistics.median(ratio), min(ratio), max(ratio)))
-PY
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 verdict() { awk -v r="$1" -v lim="$2" -v cmp="$3" 'BEGIN { ok = cmp == "le" ? r <= lim : cmp == "lt" ? r < lim : r >= lim; print ok ? "met" : "MISSED" }'; }
 
-# pair NAME_A NAME_B LIMIT le|ge [pair.py options] A B: both commands' rows
+# pair NAME_A NAME_B LIMIT le|ge [bench/pair.py options] A B: both commands' rows
 # and the verdict on the median of the paired ratios.
 pair() {
   local name_a="$1" name_b="$2" limit="$3" cmp="$4"
   shift 4
   local f
-  read -r -a f <<<"$("$python" "$work/pair.py" "$runs" "$@")"
+  read -r -a f <<<"$("$python" "$here/pair.py" "$runs" "$@")"
   printf '  %-40s %8s ms (%s-%s)  cpu %8s ms\n' "$name_a" "${f[0]}" "${f[1]}" "${f[2]}" "${f[3]}" \
     "$name_b" "${f[4]}" "${f[5]}" "${f[6]}" "${f[7]}"
   local sign="<="

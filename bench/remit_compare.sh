@@ -27,20 +27,6 @@ python=/usr/bin/python3
 
 work="$(mktemp -d "$build/remitXXXXXX")"
 trap 'rm -rf "$work"' EXIT
-cat > "$work/paired.py" <<'PY'
-import statistics, subprocess, sys, time
-runs, a, b = int(sys.argv[1]), sys.argv[2].split("\x1f"), sys.argv[3].split("\x1f")
-def once(argv):
-    t0 = time.perf_counter_ns()
-    if subprocess.run(argv, stdout=subprocess.DEVNULL).returncode != 0:
-        sys.exit("failed: " + " ".join(argv))
-    return (time.perf_counter_ns() - t0) / 1e6
-once(a); once(b)
-pairs = [(once(a), once(b)) for _ in range(runs)]
-print("%.1f %.1f %.3f" % (statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs),
-                          statistics.median(p[0] / p[1] for p in pairs)))
-PY
-sep=$'\x1f'
 verdict() { awk -v r="$1" -v lim="$2" 'BEGIN { print r <= lim ? "met" : "MISSED" }'; }
 
 declare -A pass_ms
@@ -51,8 +37,10 @@ for n in 1000 10000; do
   "$gen" "$n" "$prog/QEVCLI.dat" >/dev/null
   printf '[GERAL]\r\nNOMECLIENTE=EMPRESA DE TESTE LTDA\r\nCNPJCLIENTE=12345678000195\r\n' > "$prog/QEVCLI.ini"
   files=$("$tool" --rows "$prog" "$work/rows$n" | awk '{ print $1 }')
-  read -r ours bare_ms ratio < <("$python" "$work/paired.py" "$runs" \
-    "$tool$sep$prog$sep$work/ours$n" "$bare$sep$work/rows$n$sep$work/bare$n")
+  # The pass as the tool clocks it, after its own load of the register.
+  read -r -a f <<<"$("$python" "$here/pair.py" "$runs" --clocked --step pass \
+    "$(printf '%q %q %q' "$tool" "$prog" "$work/ours$n")" "$(printf '%q %q %q' "$bare" "$work/rows$n" "$work/bare$n")")"
+  ours=${f[0]} bare_ms=${f[4]} ratio=${f[8]}
   # Both wrote the same files, byte for byte.
   diff -r "$work/ours$n" "$work/bare$n" >/dev/null || { echo "the two outputs differ at $n" >&2; exit 1; }
   pass_ms[$n]=$ours

@@ -181,15 +181,6 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
     if (!configured_ || recipients.empty())
         return false;
     CURL* c = handle(curl_);
-    curl_slist* rcpt = nullptr;
-    for (const auto& r : recipients) {
-        curl_slist* next = curl_slist_append(rcpt, ("<" + r + ">").c_str());
-        if (!next) {
-            curl_slist_free_all(rcpt);
-            return false;
-        }
-        rcpt = next;
-    }
     // The list goes however the send ends (whileWaiting may throw).
     struct Recipients {
         CURL* c;
@@ -199,12 +190,18 @@ bool SmtpConnection::send(const std::string& from, const std::vector<std::string
             curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
             curl_slist_free_all(list);
         }
-    } owned{c, rcpt};
+    } owned{c, nullptr};
+    for (const auto& r : recipients) {
+        curl_slist* next = curl_slist_append(owned.list, ("<" + r + ">").c_str());
+        if (!next)
+            return false;
+        owned.list = next;
+    }
     Upload upload{&message};
     const std::string mailFrom = "<" + from + ">";
     CURLcode rc = CURLE_OK;
     for (auto step : {curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str()),
-                      curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt),
+                      curl_easy_setopt(c, CURLOPT_MAIL_RCPT, owned.list),
                       curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload),
                       curl_easy_setopt(c, CURLOPT_READDATA, &upload),
                       curl_easy_setopt(c, CURLOPT_UPLOAD, 1L),

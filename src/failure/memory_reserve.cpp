@@ -7,7 +7,6 @@ namespace qev {
 namespace {
 
 void* g_reserve = nullptr;
-std::size_t g_reserveBytes = 0;
 std::size_t g_wantedBytes = 0;
 
 } // namespace
@@ -22,7 +21,6 @@ bool holdFailureReserve(std::size_t bytes)
     if (p == MAP_FAILED)
         return false;
     g_reserve = p;
-    g_reserveBytes = bytes;
     g_wantedBytes = bytes;
     return true;
 }
@@ -31,20 +29,14 @@ void releaseFailureReserve()
 {
     if (!g_reserve)
         return;
-    ::munmap(g_reserve, g_reserveBytes);
+    ::munmap(g_reserve, g_wantedBytes);
     g_reserve = nullptr;
-    g_reserveBytes = 0;
 }
 
 void restoreFailureReserve()
 {
     if (g_wantedBytes != 0)
         holdFailureReserve(g_wantedBytes);
-}
-
-bool failureReserveHeld()
-{
-    return g_reserve != nullptr;
 }
 
 } // namespace qev

@@ -16,6 +16,5 @@ void releaseFailureReserve();
 // Maps the reserve again after a handling that work goes on from, when one
 // was held before (best effort: without room, work goes on without it).
 void restoreFailureReserve();
-bool failureReserveHeld();
 
 } // namespace qev

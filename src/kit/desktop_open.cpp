@@ -47,26 +47,23 @@ bool endedWell(const QProcess& process)
     return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
-enum class Handler { Known, None, Unknown };
-
-// Which program the desktop gives the file's type to, if it can say.
-Handler handlerOf(const QString& absolutePath)
+// The desktop says no program takes the file's type (false when it cannot
+// say: the opener then decides).
+bool noProgramFor(const QString& absolutePath)
 {
     const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
     if (query.isEmpty())
-        return Handler::Unknown;
+        return false;
     const QString type = QMimeDatabase().mimeTypeForFile(absolutePath).name();
     auto process = started(query, {QStringLiteral("query"), QStringLiteral("default"), type}, true);
     if (!process)
-        return Handler::Unknown;
+        return false;
     if (!waitForEnd(*process, kQueryPatience)) {
         process->kill();
         process->waitForFinished();
-        return Handler::Unknown;
+        return false;
     }
-    if (!endedWell(*process))
-        return Handler::Unknown;
-    return process->readAllStandardOutput().trimmed().isEmpty() ? Handler::None : Handler::Known;
+    return endedWell(*process) && process->readAllStandardOutput().trimmed().isEmpty();
 }
 
 } // namespace
@@ -78,7 +75,7 @@ bool openWithDesktopProgram(const QString& absolutePath, std::chrono::millisecon
         return false;
     // With no program for the type the opener would only try every browser
     // it knows before it gives up, which may take longer than we wait.
-    if (handlerOf(absolutePath) == Handler::None)
+    if (noProgramFor(absolutePath))
         return false;
     std::unique_ptr<QProcess> process = started(opener, {absolutePath}, false);
     if (!process)

@@ -81,23 +81,22 @@ public:
             owner->runHotKey(combo);
             return true;
         }
-        if (type == QEvent::KeyPress && combo.keyboardModifiers() == Qt::NoModifier
-            && (combo.key() == Qt::Key_Return || combo.key() == Qt::Key_Enter) && !inPopup(w)
-            && entersMoveOn(w)) {
+        const bool enter = type == QEvent::KeyPress && combo.keyboardModifiers() == Qt::NoModifier
+            && (combo.key() == Qt::Key_Return || combo.key() == Qt::Key_Enter) && !inPopup(w);
+        if (!enter)
+            return false;
+        if (entersMoveOn(w)) {
             owner->focusNext();
             return true;
         }
         // Enter presses the focused push button, as Space does.
-        if (type == QEvent::KeyPress && combo.keyboardModifiers() == Qt::NoModifier
-            && (combo.key() == Qt::Key_Return || combo.key() == Qt::Key_Enter) && !inPopup(w)) {
-            if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->menu()) {
-                tool->showMenu();
-                return true;
-            }
-            if (auto* button = qobject_cast<QAbstractButton*>(w); button && button->isEnabled()) {
-                button->click();
-                return true;
-            }
+        if (auto* tool = qobject_cast<QToolButton*>(w); tool && tool->menu()) {
+            tool->showMenu();
+            return true;
+        }
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            button->click();
+            return true;
         }
         return false;
     }

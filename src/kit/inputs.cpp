@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
-#include <QSignalBlocker>
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QKeyEvent>

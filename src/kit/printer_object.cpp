@@ -195,7 +195,7 @@ void PrinterObject::say(double row, double col, const QString& text, Align align
                               : align == Align::Centre ? TextAnchor::Centre
                                                        : TextAnchor::Left;
     const double x = originRight_ + col;
-    double baseline = originDown_ + row + *baselineBelowRow();
+    double baseline = originDown_ + row + c.ascent(baseFont_);
     for (const QString& part : text.split(QStringLiteral("\r\n"))) {
         c.text(x, baseline, part, font, textColor_, anchor, spec.angle);
         baseline += c.lineHeight(baseFont_);

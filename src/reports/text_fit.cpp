@@ -1,5 +1,7 @@
 #include "reports/text_fit.h"
 
+#include "register/text.h"
+
 #include <array>
 #include <algorithm>
 #include <cmath>
@@ -74,13 +76,6 @@ std::size_t headThatFits(std::string_view text, double room, const std::function
     return lo;
 }
 
-std::string_view trimBlanksRight(std::string_view s)
-{
-    while (!s.empty() && s.back() == ' ')
-        s.remove_suffix(1);
-    return s;
-}
-
 // The text's words joined by single blanks, with where each line begins and
 // ends in it: greedy, breaking at blanks, a word wider than the room broken
 // at the last character that fits; no lines past a letter wider than the room.
@@ -128,13 +123,16 @@ Wrapped wrapAtBlanks(std::string_view text, double room, const std::function<dou
 FittedText fitText(std::string_view text, double points, bool bold, double roomMm, int maxLines,
                    const Measure& measure)
 {
-    if (measure(text, points, bold) <= roomMm)
-        return {{std::string(text)}, points};
-    // Trailing blanks (list items keep their table's) take room and show nothing.
-    text = trimBlanksRight(text);
-    const double width = measure(text, points, bold);
+    double width = measure(text, points, bold);
     if (width <= roomMm)
         return {{std::string(text)}, points};
+    // Trailing blanks (list items keep their table's) take room and show nothing.
+    if (const std::string_view trimmed = trimRight(text); trimmed.size() < text.size()) {
+        text = trimmed;
+        width = measure(text, points, bold);
+        if (width <= roomMm)
+            return {{std::string(text)}, points};
+    }
     // Widths grow with the size: start from the proportional guess, in half
     // points, and step down while the measure says it is still too wide.
     double size = std::min(points - 0.5, std::floor(2 * points * roomMm / width) / 2);
@@ -162,7 +160,7 @@ FittedText fitText(std::string_view text, double points, bool bold, double roomM
             continue;
         }
         const std::size_t len = headThatFits(rest, markRoom, widthAt);
-        fit.lines.push_back(std::string(trimBlanksRight(rest.substr(0, len))) + std::string(kEllipsis));
+        fit.lines.push_back(std::string(trimRight(rest.substr(0, len))) + std::string(kEllipsis));
     }
     if (fit.lines.empty())
         fit.lines.emplace_back();

@@ -101,7 +101,7 @@ void BROWSEEDIT()
 {
     if (!employeeChosenOnGrid())
         return;
-    if (recordOfRow(selectedRow()) < 0) {
+    if (recordOfRow(employeeRow()) < 0) {
         // The row outlived its record (a delete whose write failed).
         recordNotFound();
         return;

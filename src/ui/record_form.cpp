@@ -216,6 +216,12 @@ int selectedRow()
     return row >= 1 && row <= int(app().GRID_1->rows().size()) ? row : 0;
 }
 
+int employeeRow()
+{
+    const int row = selectedRow();
+    return row > 0 && !app().GRID_1->row(row).isPlaceholder() ? row : 0;
+}
+
 long recordOfRow(int row)
 {
     if (row < 1 || !app().GRID_1 || row > int(app().GRID_1->rows().size()))
@@ -264,8 +270,8 @@ void showSelectedRow()
     kit::Window* w = kit::findWindow(kMainWindow);
     if (!w || !w->has(kCode))
         return;
-    const int row = selectedRow();
-    if (row == 0 || app().GRID_1->row(row).isPlaceholder())
+    const int row = employeeRow();
+    if (row == 0)
         return;
     const long at = recordOfRow(row);
     if (at < 0) {
@@ -314,8 +320,7 @@ void clearRecordForm()
 
 bool employeeChosenOnGrid()
 {
-    const int row = selectedRow();
-    if (row == 0 || app().GRID_1->row(row).isPlaceholder()) {
+    if (employeeRow() == 0) {
         kit::infoBox(QStringLiteral("Nenhum trabalhador escolhido na grade"), QStringLiteral("Informação"));
         return false;
     }

@@ -70,6 +70,8 @@ void focusGrid();
 
 // The selected row of Grid_1 (1-based, 0 none).
 int selectedRow();
+// The selected row when it lists an employee; 0 for none or the placeholder row.
+int employeeRow();
 // The record position of the row's code, -1 when no record has it.
 long recordOfRow(int row);
 // The grid row that carries the code (trimmed, exact), 0 when none.

@@ -151,7 +151,7 @@ bool saveNew(const SavedRecord& saved)
     } else {
         kit::infoBox(QStringLiteral("A adição não irá para a grade por não pertencer ao filtro atual"));
         // The form shows the grid's employee again, never one the grid does not list.
-        if (const int row = selectedRow(); row > 0 && !app().GRID_1->row(row).isPlaceholder())
+        if (employeeRow() > 0)
             showSelectedRow();
         else
             clearRecordForm();
@@ -197,8 +197,8 @@ void BUTTONDELETECLICK()
 {
     QEV_ROUTINE("BUTTONDELETECLICK");
     auto& st = app().state;
-    const int row = selectedRow();
-    if (row == 0 || app().GRID_1->row(row).isPlaceholder())
+    const int row = employeeRow();
+    if (row == 0)
         return;
     const long at = recordOfRow(row);
     if (at < 0) {
