@@ -32,10 +32,29 @@ namespace {
 constexpr QChar kApostrophe = u'\'';
 constexpr QChar kTypographicApostrophe = QChar(0x2019); // CP1252 0x92
 
+bool isControl(char32_t cp)
+{
+    return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F);
+}
+
+// CP1252 holds the five bytes it leaves undefined as C1 controls; they
+// name nothing and reach no file from an input.
 bool holdable(char32_t cp)
 {
     unsigned char byte;
-    return unicodeToCp1252(cp, byte) && cp >= 0x20 && cp != 0x7F;
+    return !isControl(cp) && unicodeToCp1252(cp, byte);
+}
+
+int controlCount(const QString& text)
+{
+    const QList<uint> cps = text.toUcs4();
+    return int(std::count_if(cps.begin(), cps.end(), [](uint cp) { return isControl(cp); }));
+}
+
+// Pasted line and column breaks keep the words apart.
+bool blankedOnPaste(char32_t cp)
+{
+    return cp == U'\t' || cp == U'\r' || cp == U'\n';
 }
 
 QString clipboardText(QClipboard::Mode mode = QClipboard::Clipboard)
@@ -68,8 +87,11 @@ public:
         // still be shortened.
         if (input.size() > box_->maxInput_ && input.size() > box_->lastLength_)
             return Invalid;
+        // Control characters of a stored text may stay; none come in.
+        if (controlCount(input) > box_->heldControls_)
+            return Invalid;
         for (char32_t cp : input.toUcs4()) {
-            if (!holdable(cp))
+            if (!holdable(cp) && !isControl(cp))
                 return Invalid;
             // Typing and pasting bring it as ’; nothing else may.
             if (dataFileSafe_ && cp == U'\'')
@@ -107,12 +129,19 @@ QString characterName(char32_t cp)
 TextBox::Admitted TextBox::admit(const QString& text) const
 {
     Admitted out;
-    for (char32_t cp : text.toUcs4()) {
+    const QList<uint> cps = text.toUcs4();
+    for (qsizetype i = 0; i < cps.size(); ++i) {
+        char32_t cp = cps[i];
         if (dataFileSafe_ && cp == U'\'')
             cp = kTypographicApostrophe.unicode();
-        if (holdable(cp))
+        if (holdable(cp)) {
             out.kept += QString::fromUcs4(&cp, 1);
-        else if (std::find(out.leftOut.begin(), out.leftOut.end(), cp) == out.leftOut.end())
+            continue;
+        }
+        // A CR LF pair is one line break, one blank.
+        if (blankedOnPaste(cp) && !(cp == U'\n' && i > 0 && cps[i - 1] == U'\r'))
+            out.kept += u' ';
+        if (std::find(out.leftOut.begin(), out.leftOut.end(), cp) == out.leftOut.end())
             out.leftOut.push_back(cp);
     }
     return out;
@@ -133,17 +162,24 @@ void TextBox::pasteText(const QString& text)
     QStringList names;
     for (char32_t cp : a.leftOut)
         names << characterName(cp);
-    infoBox(QStringLiteral("Os caracteres a seguir nao podem ser usados neste campo e foram deixados de fora: %1")
-                .arg(names.join(QStringLiteral(" "))));
+    const bool blanked = std::any_of(a.leftOut.begin(), a.leftOut.end(), blankedOnPaste);
+    infoBox(QStringLiteral("Os caracteres a seguir nao podem ser usados neste campo e foram deixados de fora%1: %2")
+                .arg(blanked ? QStringLiteral(" (TAB, CR e LF viraram espaco)") : QString(),
+                     names.join(QStringLiteral(" "))));
 }
 
-void TextBox::keyPressEvent(QKeyEvent* event)
+void PastingBox::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         pasteText(clipboardText());
         event->accept();
         return;
     }
+    QLineEdit::keyPressEvent(event);
+}
+
+void TextBox::keyPressEvent(QKeyEvent* event)
+{
     if (dataFileSafe_ && event->text().contains(kApostrophe)) {
         QString mapped = event->text();
         mapped.replace(kApostrophe, kTypographicApostrophe);
@@ -154,7 +190,7 @@ void TextBox::keyPressEvent(QKeyEvent* event)
         event->setAccepted(typed.isAccepted());
         return;
     }
-    QLineEdit::keyPressEvent(event);
+    PastingBox::keyPressEvent(event);
 }
 
 void TextBox::inputMethodEvent(QInputMethodEvent* event)
@@ -172,7 +208,7 @@ void TextBox::inputMethodEvent(QInputMethodEvent* event)
     QLineEdit::inputMethodEvent(event);
 }
 
-void TextBox::mouseReleaseEvent(QMouseEvent* event)
+void PastingBox::mouseReleaseEvent(QMouseEvent* event)
 {
     // The X11 middle-button paste of the selection.
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()) {
@@ -184,7 +220,7 @@ void TextBox::mouseReleaseEvent(QMouseEvent* event)
     QLineEdit::mouseReleaseEvent(event);
 }
 
-void TextBox::dropEvent(QDropEvent* event)
+void PastingBox::dropEvent(QDropEvent* event)
 {
     if (event->source() == this || isReadOnly() || !event->mimeData()->hasText()) {
         QLineEdit::dropEvent(event); // a move inside the box brings nothing new
@@ -197,7 +233,7 @@ void TextBox::dropEvent(QDropEvent* event)
     QLineEdit::dragLeaveEvent(&over);
 }
 
-void TextBox::contextMenuEvent(QContextMenuEvent* event)
+void PastingBox::contextMenuEvent(QContextMenuEvent* event)
 {
     QMenu* menu = createStandardContextMenu();
     if (QAction* paste = pasteAction(menu)) {
@@ -209,10 +245,13 @@ void TextBox::contextMenuEvent(QContextMenuEvent* event)
 }
 
 TextBox::TextBox(QWidget* parent, int maxLength, bool lowerCase, bool dataFileSafe)
-    : QLineEdit(parent), maxInput_(maxLength > 0 ? maxLength : 255), dataFileSafe_(dataFileSafe)
+    : PastingBox(parent), maxInput_(maxLength > 0 ? maxLength : 255), dataFileSafe_(dataFileSafe)
 {
     setValidator(new TextRule(this, lowerCase, dataFileSafe));
-    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { lastLength_ = int(t.size()); });
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) {
+        lastLength_ = int(t.size());
+        heldControls_ = controlCount(t);
+    });
 }
 
 void TextBox::setValue(const QString& text)
@@ -302,18 +341,24 @@ void MaskedBox::mousePressEvent(QMouseEvent* event)
 
 QString moneyCanonical(const QString& text)
 {
-    QString t = text.trimmed();
+    const QString t = text.trimmed();
     if (t.isEmpty())
         return QStringLiteral("0.00");
-    // "1.500,50" (shown form) or "1500.50" (edited form)
-    if (t.contains(u','))
-        t = t.remove(u'.').replace(u',', u'.');
-    static const QRegularExpression shape(QStringLiteral("^([0-9]{0,5})(?:\\.([0-9]{0,2}))?$"));
-    const auto m = shape.match(t);
-    if (!m.hasMatch())
+    // As edited, "," or "." before the cents; as shown, "." between the
+    // thousands and "," before the cents. A dot before three digits could be
+    // either, so "1.234" is no amount.
+    static const QRegularExpression edited(QStringLiteral("^([0-9]{0,5})(?:[.,]([0-9]{0,2}))?$"));
+    static const QRegularExpression shown(QStringLiteral("^([0-9]{1,2})\\.([0-9]{3}),([0-9]{0,2})$"));
+    QString whole, cents;
+    if (const auto m = edited.match(t); m.hasMatch()) {
+        whole = m.captured(1);
+        cents = m.captured(2);
+    } else if (const auto g = shown.match(t); g.hasMatch()) {
+        whole = g.captured(1) + g.captured(2);
+        cents = g.captured(3);
+    } else {
         return {};
-    QString whole = m.captured(1);
-    QString cents = m.captured(2);
+    }
     while (whole.size() > 1 && whole.startsWith(u'0'))
         whole.remove(0, 1);
     if (whole.isEmpty())
@@ -334,27 +379,26 @@ QString moneyDisplay(const QString& canonical)
 }
 
 namespace {
+// Typing brings digits and separators; whether they make an amount is
+// judged when the edit ends, so a mistyped amount is told, never cut.
 class MoneyRule : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        static const QRegularExpression shape(QStringLiteral("^[0-9]{0,5}(\\.[0-9]{0,2})?$"));
-        if (!hasFocus(input))
-            return Acceptable;
+        static const QRegularExpression shape(QStringLiteral("^[0-9.,]*$"));
         return shape.match(input).hasMatch() ? Acceptable : Invalid;
     }
-
-private:
-    bool hasFocus(const QString&) const
-    {
-        auto* box = qobject_cast<QLineEdit*>(parent());
-        return box && box->hasFocus();
-    }
 };
+
+// 1500.50 as edited: 1500 when whole.
+QString editedForm(const QString& canonical)
+{
+    return canonical.endsWith(QStringLiteral(".00")) ? canonical.chopped(3) : canonical;
+}
 } // namespace
 
-MoneyBox::MoneyBox(QWidget* parent) : QLineEdit(parent)
+MoneyBox::MoneyBox(QWidget* parent) : PastingBox(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     setValidator(new MoneyRule(this));
@@ -378,37 +422,104 @@ bool MoneyBox::setValue(const QString& number)
 
 QString MoneyBox::value() const
 {
-    if (hasFocus())
+    if (editing_)
         if (QString edited = moneyCanonical(text()); !edited.isEmpty())
             return edited;
     return value_;
 }
 
+bool MoneyBox::commit()
+{
+    if (!editing_ || text() == editedForm(value_))
+        return true;
+    if (const QString edited = moneyCanonical(text()); !edited.isEmpty()) {
+        value_ = edited;
+        return true;
+    }
+    const QString typed = text().trimmed();
+    showValue();
+    refuse(typed);
+    return false;
+}
+
+void MoneyBox::pasteText(const QString& text)
+{
+    if (isReadOnly())
+        return;
+    const QString pasted = text.trimmed();
+    // Dropped on a box not being edited, it replaces the amount.
+    QString result = pasted;
+    if (editing_) {
+        result = this->text();
+        const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+        result.remove(at, selectedText().size());
+        result.insert(at, pasted);
+    }
+    const QString canonical = moneyCanonical(result);
+    if (canonical.isEmpty()) {
+        showValue();
+        refuse(pasted);
+        return;
+    }
+    if (editing_) {
+        setText(editedForm(canonical)); // shown as it was read
+        return;
+    }
+    value_ = canonical;
+    showValue();
+}
+
+void MoneyBox::refuse(const QString& text) const
+{
+    const QString field = fieldName_.isEmpty() ? QString() : QStringLiteral(" no campo \"%1\"").arg(fieldName_);
+    stopBox(QStringLiteral("Valor invalido%1: %2\r\nO valor vai de 0,00 a 99.999,99, com virgula antes dos centavos. "
+                           "O campo ficou com o valor anterior:%3")
+                .arg(field, text, moneyDisplay(value_)),
+            QStringLiteral("Erro de preenchimento"));
+}
+
 void MoneyBox::showValue()
 {
-    if (hasFocus()) {
-        QString edit = value_;
-        if (edit.endsWith(QStringLiteral(".00")))
-            edit.chop(3);
-        setText(edit);
-    } else {
-        setText(moneyDisplay(value_));
-    }
+    setText(editing_ ? editedForm(value_) : moneyDisplay(value_));
+    if (editing_)
+        selectAll();
 }
 
 void MoneyBox::focusInEvent(QFocusEvent* event)
 {
     QLineEdit::focusInEvent(event);
+    // Back from a menu or another window the edit goes on as it was.
+    if (editing_)
+        return;
+    editing_ = true;
     showValue();
-    selectAll();
 }
 
 void MoneyBox::focusOutEvent(QFocusEvent* event)
 {
-    const QString canonical = moneyCanonical(text());
-    if (!canonical.isEmpty())
-        value_ = canonical;
     QLineEdit::focusOutEvent(event);
+    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+        endEdit();
+}
+
+void MoneyBox::changeEvent(QEvent* event)
+{
+    QLineEdit::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange && !isEnabled())
+        endEdit();
+}
+
+void MoneyBox::endEdit()
+{
+    if (!editing_)
+        return;
+    // Disabled, the edit is over without a word (a cancel, or a save that
+    // has read the box).
+    if (isEnabled())
+        commit();
+    else if (const QString edited = moneyCanonical(text()); !edited.isEmpty())
+        value_ = edited;
+    editing_ = false;
     showValue();
 }
 

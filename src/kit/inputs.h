@@ -19,21 +19,38 @@ class QMenu;
 
 namespace qev::kit {
 
+// A one-line box that takes every paste and drop through pasteText: the
+// paste keys, the X11 middle button, a drop and its context menu's entry.
+class PastingBox : public QLineEdit {
+    Q_OBJECT
+public:
+    using QLineEdit::QLineEdit;
+    virtual void pasteText(const QString& text) = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+};
+
 // One-line text. Typing stops at maxLength (a longer text set by the program
-// is shown whole); only characters CP1252 can hold are accepted. With
-// dataFileSafe a typed or pasted ' becomes ’ (CP1252 0x92): the data file
-// has no escape for ', and names such as D'AVILA keep their apostrophe.
-class TextBox : public QLineEdit {
+// is shown whole); only characters CP1252 can hold are accepted, no control
+// characters (C1 included). With dataFileSafe a typed or pasted ' becomes ’
+// (CP1252 0x92): the data file has no escape for ', and names such as D'AVILA
+// keep their apostrophe.
+class TextBox : public PastingBox {
     Q_OBJECT
 public:
     TextBox(QWidget* parent, int maxLength, bool lowerCase, bool dataFileSafe);
     // A text set by the program shows without its trailing blanks.
     void setValue(const QString& text);
     // Inserts what the box can hold of the text at the cursor, cut at the
-    // length limit as typing is; one information box names the characters
-    // left out. Every paste and drop comes here.
-    void pasteText(const QString& text);
-    // What the box takes of an incoming text, and the characters it leaves out.
+    // length limit as typing is; TAB, CR, LF and a CR LF pair each become one
+    // blank. One information box names the characters left out or blanked.
+    void pasteText(const QString& text) override;
+    // What the box takes of an incoming text, and the characters it leaves
+    // out or turns into a blank.
     struct Admitted {
         QString kept;
         std::vector<char32_t> leftOut; // each once, in order of appearance
@@ -43,14 +60,12 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void dropEvent(QDropEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     friend class TextRule;
     int maxInput_;
     int lastLength_ = 0;
+    int heldControls_ = 0; // C1 characters of a stored text stay editable
     bool byProgram_ = false;
     bool dataFileSafe_;
 };
@@ -96,33 +111,49 @@ private:
 };
 
 // Money from 0 to 99999.99: shown as " 1.500,50" without the focus, edited as
-// 1500.50 with it. Its value is the canonical text "1500.50", never a double,
-// so the caller keeps it exact.
-class MoneyBox : public QLineEdit {
+// 1500.50 with it, where "," is the decimal separator as "." is. Its value is
+// the canonical text "1500.50", never a double, so the caller keeps it exact.
+// An edit or a paste that cannot be read as an amount gives the box its
+// previous value back, and a box says so.
+class MoneyBox : public PastingBox {
     Q_OBJECT
 public:
     explicit MoneyBox(QWidget* parent);
     // While the box has the focus, its edited text once it is an amount
     // (a save pressed from inside the box).
     QString value() const;
-    // Takes "1500.5", "1500,50", "" (0), and from the program also an
-    // amount beyond the mask with two decimals ("150000.00", "-5.00");
-    // refuses other text with false.
+    // Takes "1500.5", "1500,50", "1.500,50", "" (0), and from the program
+    // also an amount beyond the mask with two decimals ("150000.00",
+    // "-5.00"); refuses other text with false.
     bool setValue(const QString& number);
+    // The field the box's messages name ("Salário").
+    void setFieldName(const QString& name) { fieldName_ = name; }
+    // Takes what is being edited as the value; false, with the previous value
+    // back and a box that says so, when it is no amount.
+    bool commit();
+    // Replaces the selection with the text when the result is an amount;
+    // otherwise the text stays as it was and a box says so.
+    void pasteText(const QString& text) override;
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void showValue();
+    void endEdit();
+    void refuse(const QString& text) const;
     QString value_ = QStringLiteral("0.00");
+    QString fieldName_;
+    bool editing_ = false;
 };
 
 // " 1.500,50" for "1500.50".
 QString moneyDisplay(const QString& canonical);
-// "1500.50" for "1500.5", "1.500,50", " 1500,5"; empty for text that is not
-// an amount from 0 to 99999.99.
+// "1500.50" for "1500.5", "1500,5", " 1.500,5", ",5" (0.50); empty for text
+// that is not an amount from 0 to 99999.99 with at most two decimals
+// ("100000", "1.234", "12,345,6", "1,234.56").
 QString moneyCanonical(const QString& text);
 
 // Whole numbers beside up and down arrows. The arrows step within

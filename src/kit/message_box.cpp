@@ -61,7 +61,10 @@ BoxAnswer MessageService::show(BoxKind kind, const QString& title, const QString
     else if (question)
         icon = QMessageBox::Question;
     const ActivationReturn back(QApplication::activeWindow());
-    QMessageBox box(icon, shownTitle, text, QMessageBox::NoButton, back.owner());
+    QMessageBox box(icon, shownTitle, QString(), QMessageBox::NoButton, back.owner());
+    // Texts quote names and values: never markup.
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setWindowModality(Qt::ApplicationModal);
     QPushButton* yes = nullptr;

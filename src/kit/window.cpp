@@ -132,7 +132,10 @@ W* Window::add(const QString& name, Kind kind, W* widget, Geom at, const Look& l
 
 QLabel* Window::label(const QString& name, Geom at, const QString& text, const Look& look)
 {
-    auto* l = new QLabel(text, host());
+    auto* l = new QLabel(host());
+    // Labels show names from the settings and the register: "<" and "&" are text.
+    l->setTextFormat(Qt::PlainText);
+    l->setText(text);
     l->setAlignment(look.align ? look.align : (Qt::AlignLeft | Qt::AlignVCenter));
     if (look.border) {
         l->setFrameShape(QFrame::Box);

@@ -76,7 +76,7 @@ void createInput(kit::Window& w, const InputSpec& s)
         w.digitBox(s.name, at, 11, look);
         break;
     case InputKind::Money:
-        w.moneyBox(s.name, at, look);
+        w.moneyBox(s.name, at, look)->setFieldName(inputTitle(s));
         break;
     case InputKind::List:
         w.comboBox(s.name, at, itemsOfInput(s.name), look);
@@ -383,6 +383,15 @@ std::optional<QString> unstorableInput()
             return s.name;
     }
     return std::nullopt;
+}
+
+bool takeEditedAmounts()
+{
+    kit::Window& w = mainWindow();
+    for (const InputSpec& s : recordInputs())
+        if (w.kind(s.name) == kit::Kind::MoneyBox && !static_cast<kit::MoneyBox*>(w.widget(s.name))->commit())
+            return false;
+    return true;
 }
 
 std::optional<QString> invalidDateInput()

@@ -59,6 +59,10 @@ SavedRecord collectForm();
 // NUL or a character CP1252 cannot hold); nullopt when all can.
 std::optional<QString> unstorableInput();
 
+// The money box being edited takes what it holds; false when that is no
+// amount (the box has said so and shows its previous value again).
+bool takeEditedAmounts();
+
 // The first date box holding digits that make no date (31/02/2020,
 // 12/  /2020); nullopt when every date box holds a date or nothing.
 std::optional<QString> invalidDateInput();

@@ -32,6 +32,8 @@ bool writeRegister()
 bool recordPassesTests()
 {
     const QString form = kMainWindow;
+    if (!takeEditedAmounts())
+        return false;
     if (!VALCPF(form, QStringLiteral("t_ncpf"), QStringLiteral("COMMENSAGEM"))) {
         focusInput(QStringLiteral("t_ncpf"));
         return false;

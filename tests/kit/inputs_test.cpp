@@ -4,6 +4,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QSpinBox>
@@ -88,6 +89,85 @@ TEST_F(KitTest, MoneyBoxShowsFormattedAndEditsPlain)
     EXPECT_EQ(sala->text(), QStringLiteral(" -5,00"));
 }
 
+// While edited, "," is the decimal separator as "." is, and the shown form
+// reads as what it shows; whatever is no amount of 0 to 99,999.99 with two
+// decimals gives the box its previous value back, and a box says so.
+TEST_F(KitTest, MoneyBoxReadsTheCommaAndTellsWhatItCannotRead)
+{
+    Window* w = shownWindow(QStringLiteral("Form_Main"));
+    MoneyBox* sala = w->moneyBox(QStringLiteral("t_sala"), {0, 0, 100, 23});
+    sala->setFieldName(QString::fromUtf8("Salário"));
+    QLineEdit* other = w->textBox(QStringLiteral("t_funs"), {0, 30, 100, 23});
+    ASSERT_TRUE(activate(w));
+    ScriptedBoxes boxes;
+
+    struct Case {
+        const char* entered;
+        const char* value; // nullptr: not an amount, the previous value stays
+    };
+    const Case cases[] = {
+        {"1234,56", "1234.56"},  {"1234.56", "1234.56"}, {"1.234,56", "1234.56"}, {"1500,5", "1500.50"},
+        {",5", "0.50"},          {"99999,99", "99999.99"}, {"99.999,99", "99999.99"}, {"100000", nullptr},
+        {"12,345,6", nullptr},   {"1.234", nullptr},      {"1,234.56", nullptr},    {"1,234", nullptr},
+        {"12.34,5", nullptr},    {"100.000,00", nullptr},
+    };
+    enum class Way { Type, Paste, Commit };
+    for (Way way : {Way::Type, Way::Paste, Way::Commit}) {
+        for (const Case& c : cases) {
+            const QString entered = QString::fromLatin1(c.entered);
+            SCOPED_TRACE(c.entered + std::string(way == Way::Type ? " typed" : way == Way::Paste ? " pasted" : " saved"));
+            other->setFocus();
+            ASSERT_TRUE(sala->setValue(QStringLiteral("1500.50")));
+            MessageService::instance().clearShown();
+            sala->setFocus(); // selects the whole edited amount
+            if (way == Way::Paste) {
+                QGuiApplication::clipboard()->setText(QStringLiteral(" ") + entered);
+                QTest::keyClick(sala, Qt::Key_V, Qt::ControlModifier);
+            } else {
+                QTest::keyClicks(sala, entered);
+                EXPECT_EQ(sala->text(), entered);
+            }
+            if (way == Way::Commit)
+                EXPECT_EQ(sala->commit(), c.value != nullptr); // a save pressed from inside the box
+            else
+                other->setFocus();
+            const QString expected = QString::fromLatin1(c.value ? c.value : "1500.50");
+            EXPECT_EQ(sala->value(), expected);
+            if (way != Way::Commit)
+                EXPECT_EQ(sala->text(), moneyDisplay(expected));
+            if (c.value) {
+                EXPECT_TRUE(boxes.shown().empty());
+                continue;
+            }
+            ASSERT_EQ(boxes.shown().size(), 1u);
+            EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+            EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de preenchimento"));
+            EXPECT_EQ(boxes.shown()[0].text,
+                      QString::fromUtf8("Valor invalido no campo \"Salário\": ") + entered
+                          + QStringLiteral("\r\nO valor vai de 0,00 a 99.999,99, com virgula antes dos centavos. "
+                                           "O campo ficou com o valor anterior: 1.500,50"));
+            if (way == Way::Commit) // the edit goes on from the previous value
+                EXPECT_EQ(sala->text(), QStringLiteral("1500.50"));
+        }
+    }
+
+    // An amount left as it was shown tells nothing, even beyond the mask.
+    other->setFocus();
+    ASSERT_TRUE(sala->setValue(QStringLiteral("150000.00")));
+    MessageService::instance().clearShown();
+    sala->setFocus();
+    EXPECT_TRUE(sala->commit());
+    other->setFocus();
+    EXPECT_TRUE(boxes.shown().empty());
+    EXPECT_EQ(sala->value(), QStringLiteral("150000.00"));
+    // Letters and blanks are never typed in.
+    sala->setFocus();
+    QTest::keyClicks(sala, QStringLiteral("7 x,2"));
+    EXPECT_EQ(sala->text(), QStringLiteral("7,2"));
+    other->setFocus();
+    EXPECT_EQ(sala->value(), QStringLiteral("7.20"));
+}
+
 TEST_F(KitTest, ClickInMaskedBoxTypesWhereTheEntryEnds)
 {
     Window* w = shownWindow(QStringLiteral("Form_Main"));
@@ -133,10 +213,11 @@ TEST_F(KitTest, PastesKeepWhatTheBoxCanHoldAndApostrophesBecomeTypographic)
     TextBox* stored = w->textBox(QStringLiteral("t_nome"), {0, 0, 200, 23}, 10);
     TextBox* lower = w->textBox(QStringLiteral("t_emai"), {0, 30, 200, 23}, 20, {}, true);
     TextBox* raw = w->textBox(QStringLiteral("t_pass"), {0, 60, 200, 23}, 20, {}, false, false);
+    TextBox* wide = w->textBox(QStringLiteral("t_npai"), {0, 90, 200, 23}, 40);
     ASSERT_TRUE(activate(w));
     ScriptedBoxes boxes;
 
-    enum class Way { Type, CtrlV, ShiftInsert, Menu, Drop };
+    enum class Way { Type, Compose, CtrlV, ShiftInsert, Menu, Drop };
     struct Case {
         TextBox* box;
         Way way;
@@ -151,8 +232,18 @@ TEST_F(KitTest, PastesKeepWhatTheBoxCanHoldAndApostrophesBecomeTypographic)
         {stored, Way::Type, {}, false, u("D'AVILA"), u("D’AVILA"), {}},
         {stored, Way::CtrlV, {}, false, u("D'ÁVILA"), u("D’ÁVILA"), {}},
         {stored, Way::Menu, u("A"), false, u(" O'NEIL"), u("A O’NEIL"), {}},
-        {stored, Way::Drop, {}, false, u("Łódź\tX"), u("ódX"), u("Ł ź TAB")},
-        {stored, Way::ShiftInsert, {}, false, u("AB\r\nCD\r\n"), u("ABCD"), u("CR LF")},
+        {stored, Way::Drop, {}, false, u("Łódź\tX"), u("ód X"), u("Ł ź TAB")},
+        // Breaks keep the words apart: one blank each, a CR LF pair one.
+        {stored, Way::ShiftInsert, {}, false, u("AB\r\nCD\r\n"), u("AB CD "), u("CR LF")},
+        {wide, Way::CtrlV, {}, false, u("JOSE D'AVILA\tSEGUNDO"), u("JOSE D’AVILA SEGUNDO"), u("TAB")},
+        {wide, Way::Menu, {}, false, u("A\rB\nC\n\rD"), u("A B C  D"), u("CR LF")},
+        // C1 controls, the five CP1252 leaves undefined among them.
+        {wide, Way::CtrlV, u("ANA"), false, u("\u0080B\u0081\u0085\u008D\u008F\u0090\u009D\u009F"), u("ANAB"),
+         u("U+0080 U+0081 U+0085 U+008D U+008F U+0090 U+009D U+009F")},
+        {wide, Way::Compose, u("ANA"), false, u("\u0081"), u("ANA"), {}},
+        {wide, Way::Compose, u("ANA"), false, u("B\u009D"), u("ANA"), {}},
+        // A stored text's control stays and the box takes typing.
+        {wide, Way::Compose, u("A\u0081"), false, u("B"), u("A\u0081B"), {}},
         {stored, Way::CtrlV, u("ABC"), false, u("DEFGHIJKLMNOP"), u("ABCDEFGHIJ"), {}}, // cut at 10
         {stored, Way::CtrlV, u("ABCDEFGHIJ"), true, u("XY"), u("XY"), {}},
         {stored, Way::CtrlV, u("ANA"), false, u("日本\x01"), u("ANA"), u("日 本 U+0001")},
@@ -175,6 +266,12 @@ TEST_F(KitTest, PastesKeepWhatTheBoxCanHoldAndApostrophesBecomeTypographic)
         case Way::Type:
             QTest::keyClicks(c.box, c.incoming);
             break;
+        case Way::Compose: { // what an input method commits
+            QInputMethodEvent composed;
+            composed.setCommitString(c.incoming);
+            QApplication::sendEvent(c.box, &composed);
+            break;
+        }
         case Way::CtrlV:
             QTest::keyClick(c.box, Qt::Key_V, Qt::ControlModifier);
             break;
@@ -212,6 +309,9 @@ TEST_F(KitTest, PastesKeepWhatTheBoxCanHoldAndApostrophesBecomeTypographic)
             EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Information);
             EXPECT_TRUE(boxes.shown()[0].text.endsWith(QStringLiteral(": ") + c.leftOut))
                 << boxes.shown()[0].text.toStdString();
+            const bool blanked = c.leftOut.contains(QStringLiteral("TAB")) || c.leftOut.contains(QStringLiteral("LF"))
+                              || c.leftOut.contains(QStringLiteral("CR"));
+            EXPECT_EQ(boxes.shown()[0].text.contains(QStringLiteral("(TAB, CR e LF viraram espaco)")), blanked);
         }
     }
 }

@@ -1,6 +1,8 @@
 // The message-box service as tests script it: kinds, titles, texts, answers.
 #include "kit_fixture.h"
 #include "register/cp1252.h"
+#include <QLabel>
+#include <QMessageBox>
 #include <QTimer>
 #include <functional>
 
@@ -84,4 +86,45 @@ TEST_F(KitTest, TheWindowUnderRealBoxesTakesTheKeysAgainWhenTheyClose)
               BoxAnswer::Ok);
     EXPECT_EQ(seen, 2);
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == w; }, 2000));
+}
+
+// Names from the settings and the register may hold "<" and "&": labels and
+// boxes show them as written, never as markup.
+TEST_F(KitTest, LabelsAndBoxesShowMarkupAsText)
+{
+    const QString texts[] = {QStringLiteral("A<B COMERCIO & CIA"), QStringLiteral("<b>X</b>"),
+                             QStringLiteral("<i>a</i> &amp; b")};
+    // Shown as text, a label needs at least the width of all its characters.
+    const auto showsWhole = [](const QLabel* label) {
+        return label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+    };
+    Window* w = shownWindow(QStringLiteral("Rotulos"));
+    QLabel* made = w->label(QStringLiteral("feito"), {0, 0, 280, 20}, texts[0]);
+    QLabel* set = w->label(QStringLiteral("mudado"), {0, 30, 280, 20}, QString());
+    ASSERT_TRUE(activate(w));
+    EXPECT_TRUE(showsWhole(made));
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        for (Prop prop : {Prop::Caption, Prop::Value}) {
+            w->set(QStringLiteral("mudado"), prop, text);
+            EXPECT_EQ(set->text(), text);
+            EXPECT_TRUE(showsWhole(set));
+        }
+    }
+
+    // A real box, looked at while it shows.
+    bool whole = false;
+    std::function<void()> look = [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(10, look);
+            return;
+        }
+        if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+            whole = showsWhole(label);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    QTimer::singleShot(0, look);
+    MessageService::instance().show(BoxKind::Information, QString(), texts[1]);
+    EXPECT_TRUE(whole);
 }

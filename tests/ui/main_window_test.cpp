@@ -165,6 +165,17 @@ TEST_F(MainWindowTest, TextsPlacesAndPictures)
     }
 }
 
+// The client's name is shown as written, "<" and "&" included.
+TEST_F(MainWindowTest, ClientNameWithMarkupIsShownAsText)
+{
+    folder.write("QEVCLI.ini", "[GERAL]\r\nNOMECLIENTE=A<B COMERCIO & <b>CIA</b>\r\n");
+    ASSERT_TRUE(start(program(), false));
+    auto* usu = static_cast<QLabel*>(control(u"USU"_s));
+    EXPECT_EQ(usu->text(), u"Usuário : A<B COMERCIO & <b>CIA</b>"_s);
+    // Rich text would show "Usuário : A", far narrower than the characters.
+    EXPECT_GE(usu->sizeHint().width(), usu->fontMetrics().horizontalAdvance(usu->text()));
+}
+
 TEST_F(MainWindowTest, ControlsStartTheirCommands)
 {
     ASSERT_TRUE(start(program()));

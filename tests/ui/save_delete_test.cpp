@@ -7,9 +7,13 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "register/order.h"
 #include "support/record_expectations.h"
 #include "ui/record_fixture.h"
+#include "ui/record_layout.h"
 
 using namespace qev;
 using namespace qev::test;
@@ -328,6 +332,89 @@ TEST_F(RecordFormTest, SaveRefusesATextTheDataFileCannotHold)
         EXPECT_EQ(dataFile(), before);
         press(Qt::Key_F9);
     }
+}
+
+// Salary and meal-ticket base typed or pasted as they are written in
+// Brazil, F7 pressed from inside the box: the file holds the amount read.
+// What is no amount is told; the box and then the save keep the value the
+// file held.
+TEST_F(RecordFormTest, MoneyTypedOrPastedWithTheCommaIsStoredAsRead)
+{
+    start({withValue(withValue(kAna, 6, "1500.50"), 92, "250.00")});
+    struct Case {
+        const char* box;
+        const char* entered;
+        bool paste;
+        const char* stored; // nullptr: no amount
+    };
+    const Case cases[] = {
+        {"t_sala", "1234,56", false, "1234.56"},  {"t_sala", "1234.56", false, "1234.56"},
+        {"t_sala", "1.234,56", false, "1234.56"}, {"t_sala", "1.234,56", true, "1234.56"},
+        {"t_sala", "1500,5", true, "1500.50"},    {"t_hfim", ",5", false, "0.50"},
+        {"t_hfim", "99999,99", true, "99999.99"}, {"t_sala", "100000", false, nullptr},
+        {"t_sala", "12,345,6", true, nullptr},    {"t_hfim", "12,345,6", false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.box) + (c.paste ? " pasted " : " typed ") + c.entered);
+        const QString box = QString::fromLatin1(c.box), entered = QString::fromLatin1(c.entered);
+        const int pos = recordFieldByControl(c.box)->position;
+        const std::string before(recordOf(dataLines().at(0)).raw(pos));
+        press(Qt::Key_F3);
+        clearBoxes();
+        if (c.paste) {
+            ui::focusInput(box);
+            QGuiApplication::clipboard()->setText(entered);
+            press(Qt::Key_V, Qt::ControlModifier);
+        } else {
+            retype(box, entered);
+        }
+        press(Qt::Key_F7);
+        if (c.stored) {
+            EXPECT_TRUE(boxTexts().empty());
+            EXPECT_EQ(ui::app().state.LNOVO, 0);
+            EXPECT_EQ(recordOf(dataLines().at(0)).raw(pos), c.stored);
+            continue;
+        }
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_TRUE(boxes()[0].text.contains(QStringLiteral("\"%1\": %2").arg(ui::inputTitle(*ui::recordInput(box)), entered)))
+            << boxes()[0].text.toStdString();
+        if (!c.paste) {
+            // Told at F7: the save waits, the box shows the previous amount.
+            EXPECT_EQ(ui::app().state.LNOVO, 2);
+            EXPECT_EQ(QApplication::focusWidget(), control(box));
+            const QString previous = QString::fromStdString(before);
+            EXPECT_EQ(text(box), previous.endsWith(QStringLiteral(".00")) ? previous.chopped(3) : previous);
+            press(Qt::Key_F7);
+        }
+        EXPECT_EQ(ui::app().state.LNOVO, 0);
+        EXPECT_EQ(recordOf(dataLines().at(0)).raw(pos), before);
+    }
+}
+
+// Pasted text reaches the file as text: a break between words becomes a
+// blank, a C1 control stays out; the user is told both.
+TEST_F(RecordFormTest, PastedBreaksBecomeBlanksAndControlsStayOut)
+{
+    start({kAna});
+    press(Qt::Key_F3);
+    const std::pair<const char*, QString> pastes[] = {
+        {"T_nome", QString::fromUtf8("JOSE D'AVILA\tSEGUNDO")},
+        {"t_obse", QString::fromUtf8("LINHA 1\r\nLINHA\u00812\u009D")},
+    };
+    clearBoxes();
+    for (const auto& [box, incoming] : pastes) {
+        ui::focusInput(QString::fromLatin1(box));
+        static_cast<QLineEdit*>(control(QString::fromLatin1(box)))->selectAll();
+        QGuiApplication::clipboard()->setText(incoming);
+        press(Qt::Key_V, Qt::ControlModifier);
+    }
+    press(Qt::Key_F7);
+    ASSERT_EQ(boxes().size(), 2u);
+    EXPECT_TRUE(boxes()[0].text.endsWith(QStringLiteral(": TAB")));
+    EXPECT_TRUE(boxes()[1].text.endsWith(QStringLiteral(": CR LF U+0081 U+009D")));
+    const Record saved = recordOf(dataLines().at(0));
+    EXPECT_EQ(saved.raw(2), "JOSE D\x92" "AVILA SEGUNDO");
+    EXPECT_EQ(saved.raw(78), "LINHA 1 LINHA2");
 }
 
 namespace {
