@@ -1,5 +1,6 @@
 #include "dispatch/mail_sending.h"
 
+#include <cerrno>
 #include <ctime>
 
 #include "dispatch/mime_message.h"
@@ -16,7 +17,20 @@ namespace {
 constexpr char kTestServer[] = "smtp.gmail.com";
 constexpr char kTestAddress[] = "teste@example.com";
 
-void cannotSend(MessageSink& sink) { sink.show(BoxKind::Information, "DEBUG2", "Nao Foi Possivel Enviar o eMail"); }
+// The line that names an attachment refused as no file of the user's own;
+// empty for any other failure.
+std::string refusal(const UnreadFile& unread)
+{
+    if (unread.error != EPERM)
+        return {};
+    return "\r\nAnexo recusado (link ou arquivo de outro usuario):\r\n" + cp1252FromUtf8(unread.path);
+}
+
+void cannotSend(MessageSink& sink, const UnreadFile& unread = {})
+{
+    const std::string refused = refusal(unread);
+    sink.show(BoxKind::Information, "DEBUG2", "Nao Foi Possivel Enviar o eMail" + (refused.empty() ? "" : "\r\n" + refused));
+}
 
 // A copy field as a list: addresses separated by "," or ";", each trimmed.
 std::vector<std::string> addressList(const std::string& field)
@@ -65,8 +79,11 @@ std::optional<SendingCounts> sendDispatch(const MailJob& job, MessageSink& sink,
 {
     std::vector<std::string> files;
     if (job.zip) {
-        if (job.archivePath.empty() || !writeZipArchive(job.archivePath, job.attachments)) {
-            sink.show(BoxKind::Information, "", "Nao foi possivel Compactar os cadastros\r\nTente enviar sem Zipar");
+        UnreadFile unread;
+        if (job.archivePath.empty() || !writeZipArchive(job.archivePath, job.attachments, &unread)) {
+            const std::string refused = refusal(unread);
+            sink.show(BoxKind::Information, "",
+                      "Nao foi possivel Compactar os cadastros\r\n" + (refused.empty() ? "Tente enviar sem Zipar" : refused));
             return std::nullopt;
         }
         files.push_back(job.archivePath);
@@ -143,11 +160,12 @@ bool ENVIA_MAIL_EMS(SmtpConnection& configuration, const std::string& sender, co
     bool safe = isSafeMailAddress(message.from);
     for (const auto& a : envelope)
         safe = safe && isSafeMailAddress(a);
-    const std::optional<std::string> bytes = safe ? buildMimeMessage(message) : std::nullopt;
+    UnreadFile unread;
+    const std::optional<std::string> bytes = safe ? buildMimeMessage(message, &unread) : std::nullopt;
     if (!bytes || !configuration.send(message.from, envelope, *bytes, run ? run->whileWaiting : nullptr)) {
         if (run)
             run->connectionFailed = bytes && configuration.connectionFailed();
-        cannotSend(sink);
+        cannotSend(sink, unread);
         return false;
     }
     return true;

@@ -251,15 +251,15 @@ std::string mailDate(std::time_t when)
     return buf;
 }
 
-std::optional<std::string> buildMimeMessage(const MailMessage& m, std::string* failedPath)
+std::optional<std::string> buildMimeMessage(const MailMessage& m, UnreadFile* unread)
 {
     std::vector<std::pair<std::string, std::string>> files; // bare name, bytes
     for (const auto& path : m.attachments) {
         std::string bytes;
         int error = 0;
-        if (!readWholeFile(path, bytes, error)) {
-            if (failedPath)
-                *failedPath = path;
+        if (!readOwnFile(path, bytes, error)) {
+            if (unread)
+                *unread = {path, error};
             return std::nullopt;
         }
         files.emplace_back(bareFileName(path), std::move(bytes));

@@ -50,8 +50,15 @@ struct MailMessage {
     std::time_t date = 0;
 };
 
-// The message bytes, or nullopt when an attachment cannot be read (its path
-// in failedPath).
-std::optional<std::string> buildMimeMessage(const MailMessage& message, std::string* failedPath = nullptr);
+// A file of a dispatch that could not be taken: its path and the errno,
+// EPERM for a link, a hard-linked file or another user's file.
+struct UnreadFile {
+    std::string path;
+    int error = 0;
+};
+
+// The message bytes, or nullopt when an attachment cannot be read. Only a
+// regular file of the user's with no other name is attached (readOwnFile).
+std::optional<std::string> buildMimeMessage(const MailMessage& message, UnreadFile* unread = nullptr);
 
 } // namespace qev::dispatch

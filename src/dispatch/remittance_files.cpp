@@ -179,7 +179,9 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
         AtomicFileWriter file(path);
         file.write(cadContent(st.MATGERAL.line(n - 1)));
         if (!file.commit()) {
-            sink.show(BoxKind::Information, "", std::string(kCreateError));
+            sink.show(BoxKind::Information, "",
+                      std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path)
+                          + (file.displaced() ? std::string("\r\n") + kOtherUsersFile : ""));
             return false;
         }
         ++count;

@@ -36,15 +36,18 @@ bool takeBytes(zip_source_t* src, std::string& out)
 
 } // namespace
 
-bool writeZipArchive(const std::string& archivePath, const std::vector<std::string>& files)
+bool writeZipArchive(const std::string& archivePath, const std::vector<std::string>& files, UnreadFile* unread)
 {
     // Every file is read before anything is packed: one that cannot be
     // read fails the packing instead of vanishing from the archive.
     std::vector<std::string> contents(files.size());
     for (std::size_t i = 0; i < files.size(); ++i) {
         int error = 0;
-        if (!readWholeFile(files[i], contents[i], error))
+        if (!readOwnFile(files[i], contents[i], error)) {
+            if (unread)
+                *unread = {files[i], error};
             return false;
+        }
     }
 
     zip_error_t zerr;

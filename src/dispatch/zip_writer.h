@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "dispatch/mime_message.h"
+
 namespace qev::dispatch {
 
 // Writes the archive afresh (replacing a file of that name atomically): one
@@ -10,6 +12,9 @@ namespace qev::dispatch {
 // UTF-8. A later file whose bare name is already in the archive replaces that
 // entry's content. false, with the old archive untouched, when any file cannot
 // be read or the archive cannot be written: a partial archive is never left.
-bool writeZipArchive(const std::string& archivePath, const std::vector<std::string>& files);
+// Files are taken as mail attachments are (readOwnFile); the first one that
+// cannot be goes into `unread`.
+bool writeZipArchive(const std::string& archivePath, const std::vector<std::string>& files,
+                     UnreadFile* unread = nullptr);
 
 } // namespace qev::dispatch

@@ -132,30 +132,29 @@ void HTML_END(HtmlLog& log, std::string_view errorLogName)
         return;
     const std::string body = log.pending_ + htmlEscape(errorLogName) + "</BODY></HTML>";
     switch (log.kind_) {
-    case HtmlLog::Kind::Create:
-        if (const int fd = openRegular(log.path_, O_WRONLY | O_CREAT | O_TRUNC); fd >= 0) {
-            appendAll(fd, log.head_ + body);
-            ::close(fd);
-        }
-        break;
     case HtmlLog::Kind::Append: {
-        // The history grows at its end; a new one starts with its head.
+        // The history grows at its end; a new one starts with its head. A
+        // file of another user, or one with a second name (a hard link put
+        // there), is not ours to append to: that write is lost, as for a
+        // log that cannot be opened, and the file stays as it was.
         std::string bytes = body;
         int fd = openRegular(log.path_, O_WRONLY | O_APPEND);
         if (fd < 0 && errno == ENOENT) {
             fd = openRegular(log.path_, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
             bytes = log.head_ + body;
         }
-        if (fd >= 0) {
+        struct stat st {};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1)
             appendAll(fd, bytes);
+        if (fd >= 0)
             ::close(fd);
-        }
         break;
     }
+    case HtmlLog::Kind::Create:
     case HtmlLog::Kind::Replace: {
-        // The old latest-failure log stays until the new one is complete on
-        // disk; a link in its place is replaced, its target left alone, and
-        // any other non-regular file is left alone.
+        // The old log stays until the new one is complete on disk; a link in
+        // its place is replaced, its target left alone, and any other
+        // non-regular file is left alone.
         AtomicFileWriter writer(log.path_);
         writer.write(log.head_);
         writer.write(body);

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -209,11 +210,11 @@ void PrintPreviewWindow::save()
         return;
     if (QFileInfo(name).suffix().isEmpty())
         name += QStringLiteral(".pdf");
-    // Written whole through a file beside it, or the old file stays; a link
-    // in its place is replaced, never written through.
+    // Made in memory, then written whole through a file beside it, or the
+    // old file stays; a link in its place is replaced, never written through.
     AtomicFileWriter out(QFile::encodeName(name).toStdString());
-    QFile file(QFile::decodeName(out.temporaryPath().c_str()));
-    bool written = !out.temporaryPath().empty() && file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly);
+    QBuffer file;
+    bool written = out.error() == 0 && file.open(QIODevice::WriteOnly);
     if (written) {
         QPdfWriter pdf(&file);
         pdf.setTitle(jobName_);
@@ -230,9 +231,10 @@ void PrintPreviewWindow::save()
         if (painter.isActive())
             written = painter.end() && written;
         file.close();
-        written = written && file.error() == QFileDevice::NoError;
     }
-    if (!written)
+    if (written)
+        out.write(std::string_view(file.data().constData(), std::size_t(file.data().size())));
+    else
         out.fail(EIO);
     if (!out.commit())
         alertBox(texts_.saveFailed + name);

@@ -319,51 +319,50 @@ std::optional<double> TPDFPRINT::TEXTBASELINEX(const std::string&, double size, 
     return baselineDrop(size) / 2.97;
 }
 
-namespace {
-
-// libharu checks each of its writes but not the last flush of its stdio
-// stream: a file saved whole ends with the trailer's end mark.
-bool endsWithEndMark(const std::string& path)
+bool TPDFPRINT::writeFile(bool& displaced)
 {
-    static constexpr std::string_view kEndMark = "%%EOF\n";
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    char tail[kEndMark.size()] = {};
-    const bool complete = ::fstat(fd, &st) == 0 && st.st_size >= off_t(kEndMark.size())
-                          && ::pread(fd, tail, sizeof tail, st.st_size - off_t(sizeof tail)) == off_t(sizeof tail)
-                          && std::string_view(tail, sizeof tail) == kEndMark;
-    ::close(fd);
-    return complete;
-}
-
-} // namespace
-
-bool TPDFPRINT::writeFile()
-{
-    // Saved straight into the writer's temporary file (no copy of the whole
-    // document in memory), then synced and renamed over the old file.
+    // libharu saves into its own memory stream, never to a file by name:
+    // the bytes reach the disk only through the writer's own descriptor.
     AtomicFileWriter out(filePath_);
-    if (out.error() != 0 || out.temporaryPath().empty())
+    if (out.error() != 0) {
+        displaced = out.displaced();
         return false;
-    if (HPDF_SaveToFile(oPDF, out.temporaryPath().c_str()) != HPDF_OK || firstError_ != 0
-        || !endsWithEndMark(out.temporaryPath())) {
+    }
+    if (HPDF_SaveToStream(oPDF) != HPDF_OK || firstError_ != 0) {
         out.fail(EIO);
         return false;
     }
-    return out.commit();
+    HPDF_ResetStream(oPDF);
+    std::string chunk(1 << 16, '\0');
+    while (true) {
+        HPDF_UINT32 size = HPDF_UINT32(chunk.size());
+        const HPDF_STATUS status = HPDF_ReadFromStream(oPDF, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
+        if (status != HPDF_OK && status != HPDF_STREAM_EOF) {
+            out.fail(EIO);
+            return false;
+        }
+        out.write(std::string_view(chunk.data(), size));
+        if (status == HPDF_STREAM_EOF)
+            break;
+    }
+    if (firstError_ != 0)
+        return false;
+    const bool committed = out.commit();
+    displaced = out.displaced();
+    return committed;
 }
 
 bool TPDFPRINT::ENDDOCX()
 {
     if (!oPDF)
         return false; // no document: BEGINDOCX has told the user
-    const bool written = firstError_ == 0 && writeFile();
+    bool displaced = false;
+    const bool written = firstError_ == 0 && writeFile(displaced);
     freeDocument();
     const std::string shownName = cp1252FromUtf8(filePath_);
     if (!written) {
-        showBox(BoxKind::Exclamation, "Erro", "Pdf nao foi gravado :\r\n" + shownName);
+        showBox(BoxKind::Exclamation, "Erro",
+                "Pdf nao foi gravado :\r\n" + shownName + (displaced ? std::string("\r\n") + kOtherUsersFile : ""));
         return false;
     }
     if (lPreview) {

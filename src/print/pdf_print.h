@@ -75,7 +75,7 @@ protected:
 
 private:
     void freeDocument();
-    bool writeFile();
+    bool writeFile(bool& displaced);
     void fetchFont(const std::string& face, bool bold, bool italic, double size);
     double pageX(double col) const { return col * 2.87; }
     double pageY(double row) const { return PDFHEIGHT - row * 2.97; }

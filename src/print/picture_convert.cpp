@@ -2,6 +2,7 @@
 
 #include "register/safe_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -19,20 +20,21 @@ int BMPTOJPG(const std::string& picture, int quality, int progressive)
     if (image.isNull())
         return 0;
     const QFileInfo info(source);
-    // Written whole beside the picture; a link in its place is replaced,
-    // never written through.
+    // Made in memory, then written whole beside the picture; a link in its
+    // place is replaced, never written through.
     AtomicFileWriter out(
         QFile::encodeName(info.dir().filePath(info.completeBaseName() + QStringLiteral(".jpg"))).toStdString());
-    QFile file(QFile::decodeName(out.temporaryPath().c_str()));
-    if (out.temporaryPath().empty() || !file.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+    QBuffer file;
+    if (out.error() != 0 || !file.open(QIODevice::WriteOnly))
         return 0;
     QImageWriter writer(&file, "jpeg");
     if (quality >= 0 && quality <= 100)
         writer.setQuality(quality);
     writer.setProgressiveScanWrite(progressive != 0);
-    const bool written = writer.write(image);
-    file.close();
-    return written && file.error() == QFileDevice::NoError && out.commit() ? 1 : 0;
+    if (!writer.write(image))
+        return 0;
+    out.write(std::string_view(file.data().constData(), std::size_t(file.data().size())));
+    return out.commit() ? 1 : 0;
 }
 
 } // namespace qev

@@ -36,14 +36,15 @@ bool TextGridPrint::writeOutput(const std::string& path, const std::string& byte
     out.write(bytes);
     if (out.commit())
         return true;
-    reportUnwritten(path);
+    reportUnwritten(path, out.displaced());
     return false;
 }
 
-void TextGridPrint::reportUnwritten(const std::string& path) const
+void TextGridPrint::reportUnwritten(const std::string& path, bool displaced) const
 {
     showBox(BoxKind::Exclamation, "",
-            "Erro na criacao do arquivo Temporario (" + cp1252FromUtf8(path) + ")\r\nVerifique se esta aberto e Feche-o.");
+            "Erro na criacao do arquivo Temporario (" + cp1252FromUtf8(path) + ")\r\n"
+                + (displaced ? kOtherUsersFile : "Verifique se esta aberto e Feche-o."));
 }
 
 std::string TextGridPrint::inCurrentFolder(const std::string& name)

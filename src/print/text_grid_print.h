@@ -27,8 +27,9 @@ protected:
     // Writes the file atomically. On failure an exclamation box names it and
     // false comes back (an older file of that name stays as it was).
     bool writeOutput(const std::string& path, const std::string& bytes) const;
-    // The exclamation box of a file that could not be written.
-    void reportUnwritten(const std::string& path) const;
+    // The exclamation box of a file that could not be written; `displaced`
+    // when a file of another user holds its name.
+    void reportUnwritten(const std::string& path, bool displaced = false) const;
     // The file's full path in the current folder (UTF-8).
     static std::string inCurrentFolder(const std::string& name);
     // The desktop's program for the file's type; false when none took it.

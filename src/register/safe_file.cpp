@@ -69,17 +69,22 @@ bool isTempName(std::string_view name, std::string_view prefix)
 
 } // namespace
 
-bool readWholeFile(const std::string& path, std::string& out, int& error)
+namespace {
+
+AtomicFileWriter::StageHook stageHook = nullptr;
+
+// Reads the file open at `fd` whole and closes it; with `ownOnly`, only a
+// regular file of the user's that has no other name.
+bool readOpened(int fd, std::string& out, int& error, bool ownOnly)
 {
-    // Non-blocking, so that opening a FIFO does not wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return false;
-    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        ::close(fd);
+        return false;
+    }
+    if (ownOnly && (st.st_uid != ::geteuid() || st.st_nlink != 1)) {
+        error = EPERM;
         ::close(fd);
         return false;
     }
@@ -110,6 +115,35 @@ bool readWholeFile(const std::string& path, std::string& out, int& error)
     out.resize(got);
     ::close(fd);
     return true;
+}
+
+} // namespace
+
+bool readWholeFile(const std::string& path, std::string& out, int& error)
+{
+    // Non-blocking, so that opening a FIFO does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    return readOpened(fd, out, error, false);
+}
+
+bool readOwnFile(const std::string& path, std::string& out, int& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == ELOOP ? EPERM : errno;
+        return false;
+    }
+    return readOpened(fd, out, error, true);
+}
+
+bool heldByOtherUser(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 && st.st_uid != ::geteuid();
 }
 
 std::string writeTarget(const std::string& path, Links links, int& error)
@@ -157,19 +191,43 @@ AtomicFileWriter::AtomicFileWriter(std::string path, bool sync, Links links)
     mode_t mode = 0;
     if (error_ == 0)
         error_ = targetError(target_, mode);
-    if (error_ != 0)
+    if (error_ != 0) {
+        displaced_ = heldByOtherUser(target_.empty() ? path_ : target_);
         return;
+    }
     // Everything that may throw comes before the file: a constructor that
     // throws runs no destructor to remove it.
     buffer_.reserve(kChunk);
     tempPath_ = target_ + std::string(kTempMark) + std::string(kTempRandom, 'X');
+    // Made exclusively: mkostemp never opens a file that is already there.
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
-    if (fd_ < 0) {
+    struct stat st {};
+    if (fd_ < 0 || ::fstat(fd_, &st) != 0) {
         error_ = errno;
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+            ::unlink(tempPath_.c_str());
+        }
         tempPath_.clear();
         return;
     }
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
     ::fchmod(fd_, mode);
+    if (stageHook)
+        stageHook(Stage::Created, tempPath_, target_);
+}
+
+void AtomicFileWriter::setStageHook(StageHook hook)
+{
+    stageHook = hook;
+}
+
+bool AtomicFileWriter::namesOurFile(const std::string& name) const
+{
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev_ && st.st_ino == ino_;
 }
 
 int replaceError(const std::string& path, Links links)
@@ -210,7 +268,8 @@ AtomicFileWriter::~AtomicFileWriter()
 {
     if (fd_ >= 0)
         ::close(fd_);
-    if (!committed_ && !tempPath_.empty())
+    // Only our own file: whatever was put in its place is left alone.
+    if (!committed_ && !tempPath_.empty() && namesOurFile(tempPath_))
         ::unlink(tempPath_.c_str());
 }
 
@@ -267,11 +326,27 @@ bool AtomicFileWriter::commit()
         return false;
     }
     fd_ = -1;
+    // Another user may have put a file of theirs (a link, a hard link) in
+    // place of the temporary file: it is never published as ours, and a name
+    // that ends up not naming our file is no success.
+    if (!namesOurFile(tempPath_)) {
+        error_ = EEXIST;
+        displaced_ = true;
+        return false;
+    }
+    if (stageHook)
+        stageHook(Stage::Renaming, tempPath_, target_);
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
+        displaced_ = heldByOtherUser(target_);
         return false;
     }
     committed_ = true;
+    if (!namesOurFile(target_)) {
+        error_ = EEXIST;
+        displaced_ = true;
+        return false;
+    }
     if (sync_) {
         int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {

@@ -9,14 +9,32 @@
 // a file elsewhere. Only the program's own files may ask to be written
 // through a link, and only through one that is the user's and names a file
 // of the user's.
+//
+// The content goes only through the descriptor the writer created; no file
+// is opened again by name. In a folder others can write, the temporary file
+// may be swapped for another file before the rename: the name is checked
+// against the descriptor before and after it, and a name that does not end
+// on the writer's own file fails the commit.
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace qev {
 
 // Reads a regular file whole. false with `error` (errno) otherwise. A
 // FIFO, device or socket is refused without waiting on it.
 bool readWholeFile(const std::string& path, std::string& out, int& error);
+
+// readWholeFile for a file that leaves the user's hands (a mail attachment):
+// read only when the name itself is a regular file of the user's with no
+// other name; a link, another user's file or a hard-linked one gives EPERM.
+bool readOwnFile(const std::string& path, std::string& out, int& error);
+
+// True when something of another user stands at `path` (not followed).
+bool heldByOtherUser(const std::string& path);
+
+// The cause told when a write is refused because of that.
+inline constexpr char kOtherUsersFile[] = "Existe um arquivo de outro usuario com este nome.";
 
 enum class Links {
     Replace,   // a link at the path is replaced, its target untouched
@@ -53,21 +71,31 @@ public:
     // anything failed, including the old file being read-only.
     bool commit();
     int error() const { return error_; }
-    // The temporary file the content goes to, for a writer of its own (a
-    // library that only saves to a named file); empty when none could be made.
-    const std::string& temporaryPath() const { return tempPath_; }
+    // The commit failed because a file not written here took, or held, the
+    // name: another user's file, or one put in place of the temporary file.
+    bool displaced() const { return displaced_; }
+
+    // Tests only: called once the temporary file is made, and again when its
+    // name was checked, just before the rename.
+    enum class Stage { Created, Renaming };
+    using StageHook = void (*)(Stage stage, const std::string& temporary, const std::string& target);
+    static void setStageHook(StageHook hook);
 
 private:
     void flush();
+    bool namesOurFile(const std::string& name) const;
 
     std::string path_;
     std::string target_;
     std::string tempPath_;
     std::string buffer_;
     int fd_ = -1;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
     int error_ = 0;
     bool sync_;
     bool committed_ = false;
+    bool displaced_ = false;
 };
 
 } // namespace qev

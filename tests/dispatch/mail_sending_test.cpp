@@ -1,6 +1,7 @@
 // The sending of a dispatch against a real SMTP server over TLS.
 #include <chrono>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "dispatch/mail_sending.h"
@@ -403,6 +404,53 @@ TEST_F(MailSending, AMissingAttachmentFailsOnlyItsOwnMessage)
     EXPECT_EQ(titles(sink), (std::vector<std::string>{"DEBUG2|" + kNotSent, "Resultado do envio|" + summary(2, 1)}));
     ASSERT_EQ(server.messages().size(), 1u);
     EXPECT_EQ(server.messages()[0].get("attachment_name"), "a.cad");
+}
+
+// In a folder others can write, an attachment's name may have been swapped:
+// only a regular file of the user's that has no other name goes out. Any
+// other is not sent (nor packed), and its box names it.
+TEST_F(MailSending, AnAttachmentThatIsNoFileOfTheUsersOwnIsNeverSent)
+{
+    SmtpTestServer server;
+    use(server);
+    TempFolder home;
+    home.write("precious", "segredo do usuario");
+    dir.write("a.cad", "um");
+    dir.write("alheio.cad", "de outro");
+    ASSERT_EQ(::chown(dir.file("alheio.cad").c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::symlink(home.file("precious").c_str(), dir.file("link.pdf").c_str()), 0);
+    ASSERT_EQ(::link(home.file("precious").c_str(), dir.file("hard.pdf").c_str()), 0);
+    const std::vector<std::string> refused = {dir.file("link.pdf"), dir.file("hard.pdf"), dir.file("alheio.cad")};
+    auto named = [](const std::string& path) {
+        return "\r\n\r\nAnexo recusado (link ou arquivo de outro usuario):\r\n" + path;
+    };
+
+    std::vector<std::string> files = refused;
+    files.push_back(dir.file("a.cad"));
+    RecordingSink sink;
+    Services services;
+    const auto counts = sendDispatch(job(server, files), sink, services.hooks());
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->sent, 1);
+    std::vector<std::string> boxes;
+    for (const auto& path : refused)
+        boxes.push_back("DEBUG2|" + kNotSent + named(path));
+    boxes.push_back("Resultado do envio|" + summary(4, 1));
+    EXPECT_EQ(titles(sink), boxes);
+    ASSERT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(server.messages()[0].get("attachment_name"), "a.cad");
+
+    for (const auto& path : refused) {
+        MailJob zipped = job(server, {dir.file("a.cad"), path});
+        zipped.zip = true;
+        zipped.archivePath = dir.file("arq.zip");
+        RecordingSink zipSink;
+        EXPECT_FALSE(sendDispatch(zipped, zipSink, services.hooks()));
+        EXPECT_EQ(titles(zipSink), std::vector<std::string>{"|Nao foi possivel Compactar os cadastros" + named(path)});
+    }
+    EXPECT_FALSE(dir.exists("arq.zip"));
+    EXPECT_EQ(server.messages().size(), 1u);
+    EXPECT_EQ(home.read("precious"), "segredo do usuario");
 }
 
 TEST_F(MailSending, LineBreaksInSubjectAndNamesAddNoHeaderAndAccentsArriveIntact)

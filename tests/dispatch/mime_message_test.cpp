@@ -1,4 +1,5 @@
 // The message bytes: encodings of the text, the headers and the names.
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -120,9 +121,10 @@ TEST(MimeMessage, HeadersOfAMessageAndAnUnreadableAttachment)
     EXPECT_TRUE(std::regex_search(head, std::regex("\r\nMessage-ID: <[0-9A-F]{32}\\.\\d+@empresa\\.com\\.br>")));
 
     m.attachments.push_back(dir.file("sumiu.pdf"));
-    std::string failed;
+    UnreadFile failed;
     EXPECT_FALSE(buildMimeMessage(m, &failed));
-    EXPECT_EQ(failed, dir.file("sumiu.pdf"));
+    EXPECT_EQ(failed.path, dir.file("sumiu.pdf"));
+    EXPECT_EQ(failed.error, ENOENT);
 }
 
 } // namespace

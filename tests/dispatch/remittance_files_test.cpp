@@ -210,7 +210,7 @@ TEST_F(RemittanceFiles, MissingFolderIsCreatedOnlyOnYes)
     // One level only: a missing parent gives a file that cannot be created.
     sink.boxes.clear();
     EXPECT_FALSE(pass(out.file("a/b"), {1}));
-    EXPECT_EQ(sink.texts().back(), kCreateError);
+    EXPECT_EQ(sink.texts().back(), kCreateError + "\r\n\r\n" + out.file("a/b/11222333000181_02-01-2018_ANA.cad"));
     EXPECT_FALSE(out.exists("a"));
 }
 
@@ -236,7 +236,8 @@ TEST_F(RemittanceFiles, FailedWritesAreNeitherCountedNorListed)
     out.write("plain", "x");
     EXPECT_FALSE(pass(out.file("plain/sub"), {1}));
     EXPECT_EQ(sink.texts(), (std::vector<std::string>{
-                                "A pasta " + out.file("plain/sub") + " nao existe. Deseja cria-la? ", kCreateError}));
+                                "A pasta " + out.file("plain/sub") + " nao existe. Deseja cria-la? ",
+                                kCreateError + "\r\n\r\n" + out.file("plain/sub/11222333000181_02-01-2018_ANA.cad")}));
     EXPECT_TRUE(lists.GLOBALARQ.empty());
 
     // A file-size limit makes the second file's write fail half-way.
@@ -252,7 +253,8 @@ TEST_F(RemittanceFiles, FailedWritesAreNeitherCountedNorListed)
     const bool generated = pass(out.path(), {1, 3, 2});
     setrlimit(RLIMIT_FSIZE, &old);
     EXPECT_FALSE(generated);
-    EXPECT_EQ(sink.texts(), std::vector<std::string>{kCreateError});
+    EXPECT_EQ(sink.texts(),
+              std::vector<std::string>{kCreateError + "\r\n\r\n" + out.file("11222333000181_02-01-2018_CAIO.cad")});
     EXPECT_EQ(lists.GLOBALARX, std::vector<std::size_t>{1});
     EXPECT_FALSE(out.exists("11222333000181_02-01-2018_CAIO.cad"));
     EXPECT_FALSE(out.exists("11222333000181_02-01-2018_BIA.cad"));
