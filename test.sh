@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds QEVCLI and runs every test through ctest:
 # the normal build (GUI tests offscreen) and a sanitizer build of the core
-# libraries with the fuzz smoke runs.
+# libraries with the fuzz smoke runs. scripts/sanitize-gui.sh checks the GUI
+# tests too.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -80,6 +80,8 @@ TEST_F(KitTest, AnOpenerStillRunningAfterThePatienceCountsAsOpenedAndIsLeftRunni
     const pid_t pid = std::stoi(opener.folder().read("pid"));
     EXPECT_EQ(::kill(pid, 0), 0);
     ::kill(pid, SIGTERM);
+    // Once it ends it is reaped and its process object goes.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ::kill(pid, 0) != 0; }));
 }
 
 TEST_F(KitTest, TheWindowUnderThePreviewOrThePrintDialogTakesTheKeysAgainWhenTheyClose)

@@ -15,22 +15,29 @@ namespace qev::dispatch {
 
 namespace {
 
-// Swaps the close picture while the mouse is over it.
+// Swaps the close picture while the mouse is over it. It belongs to the
+// picture, and the window is only reached through qobject_cast: once the
+// window's destruction has begun it is no longer a kit::Window, while its
+// children (the picture among them) still get events.
 class HoverPicture : public QObject {
 public:
-    HoverPicture(kit::Window& w, QString control, QString normal, QString hover)
-        : QObject(&w), window_(&w), control_(std::move(control)), normal_(std::move(normal)), hover_(std::move(hover))
+    HoverPicture(QWidget& picture, kit::Window& w, QString control, QString normal, QString hover)
+        : QObject(&picture), window_(&w), control_(std::move(control)), normal_(std::move(normal)),
+          hover_(std::move(hover))
     {
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (window_ && (event->type() == QEvent::Enter || event->type() == QEvent::Leave))
-            window_->set(control_, kit::Prop::Value, event->type() == QEvent::Enter ? hover_ : normal_);
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Enter || type == QEvent::Leave) {
+            if (auto* w = qobject_cast<kit::Window*>(window_.data()))
+                w->set(control_, kit::Prop::Value, type == QEvent::Enter ? hover_ : normal_);
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    QPointer<kit::Window> window_;
+    QPointer<QObject> window_;
     QString control_, normal_, hover_;
 };
 
@@ -81,7 +88,8 @@ void titleStrip(kit::Window& w, const QString& title, int labelWidth, int closeC
     QWidget* close = w.picture(QStringLiteral("BOTAOGERAL"), {closeCol, 2, 45, 29},
                                picturePath(QStringLiteral("Xwin10b")));
     close->setAttribute(Qt::WA_Hover);
-    close->installEventFilter(new HoverPicture(w, QStringLiteral("BOTAOGERAL"), picturePath(QStringLiteral("Xwin10b")),
+    close->installEventFilter(new HoverPicture(*close, w, QStringLiteral("BOTAOGERAL"),
+                                               picturePath(QStringLiteral("Xwin10b")),
                                                picturePath(QStringLiteral("Xwin10"))));
     QPointer<kit::Window> self(&w);
     w.onClick(QStringLiteral("BOTAOGERAL"), [self] {

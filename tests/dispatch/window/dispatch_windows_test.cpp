@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <cstdlib>
@@ -318,6 +319,62 @@ TEST_F(DispatchWindows, FailedSettingsWriteKeepsTheWindowAndTheProgramValues)
         [&] { click(form(), u"Buttonconf"_s); });
     EXPECT_EQ(ui::app().state.EMPRESA_NOME, "PADARIA BOA VISTA");
     EXPECT_EQ(form().get(u"USU"_s, kit::Prop::Caption).toString(), u"Usuário : PADARIA BOA VISTA"_s);
+}
+
+// Both dialogs close by Esc and by their close picture, which shows Xwin10
+// under the mouse and Xwin10b again once the mouse leaves; the window is
+// destroyed before the next one opens.
+TEST_F(DispatchWindows, EscAndTheClosePictureCloseBothDialogs)
+{
+    open(kIni);
+    struct Case {
+        QString window;
+        std::function<void()> opener;
+        bool byEsc;
+    };
+    const Case cases[] = {
+        {dispatch::kSettingsWindow, [&] { click(form(), u"Buttonconf"_s); }, true},
+        {dispatch::kSettingsWindow, [&] { click(form(), u"Envolve"_s); }, false},
+        {dispatch::kRemittanceWindow, [&] { press(Qt::Key_F8); }, true},
+        {dispatch::kRemittanceWindow, [&] { click(form(), u"Buttongera"_s); }, false},
+    };
+    const QString normal = u":/img/Xwin10b.png"_s, hover = u":/img/Xwin10.png"_s;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.toStdString() + (c.byEsc ? " by Esc" : " by the close picture"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &form(); }));
+        bool opened = false;
+        QPointer<kit::Window> shown;
+        whileModal(
+            c.window,
+            [&](kit::Window& d) {
+                opened = true;
+                shown = &d;
+                QWidget* close = d.widget(u"BOTAOGERAL"_s);
+                const auto picture = [&] { return d.get(u"BOTAOGERAL"_s, kit::Prop::Value).toString(); };
+                // Moves through the window system, which sends the enter and
+                // leave events. The first two bring the mouse into the window
+                // (a move to where the last window left it is no move).
+                const auto moveTo = [&](QPoint at) { QTest::mouseMove(d.windowHandle(), at); };
+                const QPoint onClose = close->mapTo(&d, close->rect().center()), away(100, 300);
+                moveTo(away + QPoint(1, 1));
+                moveTo(away);
+                EXPECT_EQ(picture(), normal);
+                moveTo(onClose);
+                EXPECT_EQ(picture(), hover);
+                moveTo(away);
+                EXPECT_EQ(picture(), normal);
+                if (c.byEsc) {
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                } else {
+                    moveTo(onClose);
+                    click(d, u"BOTAOGERAL"_s);
+                }
+                EXPECT_FALSE(kit::findWindow(c.window));
+            },
+            c.opener);
+        ASSERT_TRUE(opened);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return shown.isNull(); }));
+    }
 }
 
 } // namespace

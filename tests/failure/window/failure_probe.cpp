@@ -39,7 +39,7 @@ public:
 // hands the window to `then`.
 void whenFailureWindowShown(std::function<void(qev::kit::Window&)> then)
 {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(QCoreApplication::instance());
     QObject::connect(poll, &QTimer::timeout, poll, [then] {
         qev::kit::Window* w = qev::kit::findWindow(QString::fromLatin1(qev::kErrorShowName));
         if (!w || !w->isVisible())

@@ -14,6 +14,18 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCheckedHeap = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCheckedHeap = true;
+#else
+constexpr bool kCheckedHeap = false;
+#endif
+#else
+constexpr bool kCheckedHeap = false;
+#endif
+
 struct ProbeRun {
     int exitCode = -1;
     std::string out;
@@ -83,6 +95,8 @@ TEST_F(FailureReportingTest, EscapedExceptionsAreFailuresWithBothLogs)
 
 TEST_F(FailureReportingTest, MemoryRunningOutShowsTheDrawnWindowWithBothLogsAndSairEndsTheProgram)
 {
+    if (kCheckedHeap)
+        GTEST_SKIP() << "the address checker ends the process where new would throw bad_alloc";
     // Stacks that big leave room for one painting thread only.
     const ProbeRun run = probe("memory", rlim_t(32) << 20);
     EXPECT_EQ(run.exitCode, 0); // only "&Sair" ends a fatal failure with 0
