@@ -39,6 +39,9 @@ int replaceError(const std::string& path, Links links = Links::Replace);
 // process writes `path` now. The count removed.
 std::size_t removeStaleTemporaries(const std::string& path, Links links = Links::Replace);
 
+// Syncs the folder itself (its entries: the renames into it). 0 or errno.
+int syncFolder(const std::string& folder);
+
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path, bool sync = true, Links links = Links::Replace);
@@ -52,6 +55,9 @@ public:
     // Flushes, syncs and renames. false (and the old file untouched) when
     // anything failed, including the old file being read-only.
     bool commit();
+    // The commit leaves the folder's sync to the caller, who syncs it once
+    // for a batch of files (syncFolder).
+    void leaveFolderUnsynced() { syncFolder_ = false; }
     int error() const { return error_; }
     // The temporary file the content goes to, for a writer of its own (a
     // library that only saves to a named file); empty when none could be made.
@@ -67,6 +73,7 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool sync_;
+    bool syncFolder_ = true;
     bool committed_ = false;
 };
 
