@@ -1,7 +1,8 @@
 /* bare_remit <rows file> <output folder>: the files of qev_remit_tool --rows
    written straight with POSIX calls, each the way an atomic replace does it:
-   a temporary file beside it, the bytes, fsync, rename over the old file,
-   fsync of the folder. The yardstick of the remittance pass. */
+   a temporary file beside it, the bytes, fsync, rename over the old file;
+   then one fsync of the folder for all the renames. The yardstick of the
+   remittance pass. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <stdio.h>
@@ -10,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-static int writeAtomically(const char* folder, const char* path, const char* bytes, size_t size)
+static int writeAtomically(const char* path, const char* bytes, size_t size)
 {
     char temp[4352];
     struct stat st;
@@ -37,12 +38,17 @@ static int writeAtomically(const char* folder, const char* path, const char* byt
         unlink(temp);
         return -1;
     }
-    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-        fsync(dir);
-        close(dir);
-    }
     return 0;
+}
+
+static int syncFolder(const char* folder)
+{
+    int dir = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return -1;
+    int rc = fsync(dir);
+    close(dir);
+    return rc;
 }
 
 int main(int argc, char** argv)
@@ -76,12 +82,16 @@ int main(int argc, char** argv)
         at = next + 1;
         if (snprintf(path, sizeof path, "%s/%.*s", argv[2], (int)nameSize, at) >= (int)sizeof path)
             return 1;
-        if (writeAtomically(argv[2], path, at + nameSize, contentSize) != 0) {
+        if (writeAtomically(path, at + nameSize, contentSize) != 0) {
             perror(path);
             return 1;
         }
         at += nameSize + contentSize;
         ++files;
+    }
+    if (syncFolder(argv[2]) != 0) {
+        perror(argv[2]);
+        return 1;
     }
     printf("%zu files\n", files);
     return 0;

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Times the remittance pass ("Marcar todos", then "Gerar cadastro": one .cad
-# file per employee, each written atomically with fsync) on generated
-# registers of 1,000 and 10,000 employees against bare_remit, which writes the
-# same files with the same atomic replace straight from POSIX calls. Each
-# pair runs in turn (A B A B ...) after a warm-up; the medians of both and of
-# the pair-by-pair ratio are printed with the targets:
-#   pass / bare at 1,000 employees <= 1.2;
+# file per employee, each written atomically with fsync, the folder synced
+# once at the end) on generated registers of 1,000 and 10,000 employees
+# against bare_remit, which writes the same files the same way straight from
+# POSIX calls. Each pair runs in turn (A B A B ...) after a warm-up; the
+# medians of both and of the pair-by-pair ratio are printed with the targets:
+#   pass / bare at 1,000 and at 10,000 employees <= 1.2;
 #   pass at 10,000 within 11x the pass at 1,000 (linear).
 # The files go to a folder in the build dir, where fsync reaches the disk (on
 # tmpfs it costs nothing, and the start-up's load of the register that the
@@ -29,7 +29,7 @@ work="$(mktemp -d "$build/remitXXXXXX")"
 trap 'rm -rf "$work"' EXIT
 verdict() { awk -v r="$1" -v lim="$2" 'BEGIN { print r <= lim ? "met" : "MISSED" }'; }
 
-declare -A pass_ms
+declare -A pass_ms ratios
 echo "$(nproc) CPUs; $runs pairs after a warm-up each; medians; output on $(df -T "$work" | awk 'NR == 2 { print $2 }')"
 for n in 1000 10000; do
   prog="$work/p$n"
@@ -46,9 +46,11 @@ for n in 1000 10000; do
   pass_ms[$n]=$ours
   printf '%6d employees (%d files): pass %9.1f ms, bare %9.1f ms, pass / bare = %s\n' \
     "$n" "$files" "$ours" "$bare_ms" "$ratio"
-  [ "$n" = 1000 ] && r1000=$ratio
+  ratios[$n]=$ratio
 done
 growth=$(awk -v a="${pass_ms[10000]}" -v b="${pass_ms[1000]}" 'BEGIN { printf "%.2f", a / b }')
 echo "targets:"
-printf '  pass / bare at 1,000        = %6s  (<= 1.2)  %s\n' "$r1000" "$(verdict "$r1000" 1.2)"
+for n in 1000 10000; do
+  printf '  pass / bare at %-6s       = %6s  (<= 1.2)  %s\n' "$n" "${ratios[$n]}" "$(verdict "${ratios[$n]}" 1.2)"
+done
 printf '  pass 10,000 / pass 1,000    = %6s  (<= 11)   %s\n' "$growth" "$(verdict "$growth" 11)"

@@ -322,7 +322,7 @@ void oneRun(const Setup& s)
     // Start to the main window, usable: the splash's own wait is not counted.
     {
         Stopwatch watch;
-        require(ui::startUp((s.folder / "qevcli").string(), false), "start-up refused");
+        require(ui::startUp((s.folder / "qevcli").string(), {}), "start-up refused");
         ui::activateWindows();
         require(waitFor([] { return QApplication::activeWindow() == &mainWindow(); }), "main window not active");
         settle();

@@ -27,5 +27,5 @@ int main(int argc, char** argv)
     hooks.conventionsSet = [] { qev::installFailureReporting().setDayMonthYearDates(); };
     hooks.unreadableLines = qev::reportUnreadableLines;
     hooks.mainWindowActivated = qev::markMainWindowActivated;
-    return qev::ui::MAIN(program, lock.anotherInstance(), hooks);
+    return qev::ui::MAIN(program, lock.check(), hooks);
 }

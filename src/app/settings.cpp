@@ -28,6 +28,11 @@ std::string readValue(std::string_view raw, std::string_view def)
     return v.empty() ? alltrimmed(def) : std::string(v);
 }
 
+std::string openErrorMessage(int error)
+{
+    return "Error opening a file INI. DOS ERROR: " + std::to_string(error);
+}
+
 } // namespace
 
 std::string danglingLinkMessage(const std::string& path)
@@ -56,12 +61,12 @@ bool Settings::load(std::string& bytes, bool saving) const
         }
     }
     if (fd < 0) {
-        sink_.show(BoxKind::Information, "", "Error opening a file INI. DOS ERROR: " + std::to_string(err));
+        sink_.show(BoxKind::Information, "", openErrorMessage(err));
         return false;
     }
     ::close(fd);
     if (!readWholeFile(path_, bytes, err)) {
-        sink_.show(BoxKind::Information, "", "Error opening a file INI. DOS ERROR: " + std::to_string(err));
+        sink_.show(BoxKind::Information, "", openErrorMessage(err));
         return false;
     }
     return true;
@@ -107,7 +112,12 @@ bool Settings::writeKeys(std::string_view section, const std::vector<std::pair<s
     // Through a link only when it and its file are the user's.
     AtomicFileWriter writer(path_, true, Links::FollowOwn);
     writer.write(doc.bytes());
-    return writer.commit();
+    if (writer.commit())
+        return true;
+    // A file the system refuses to change (read-only, a link to another
+    // user's file, a full disk) is said like one that cannot be opened.
+    sink_.show(BoxKind::Information, "", openErrorMessage(writer.error()));
+    return false;
 }
 
 bool Settings::WRITEINIMYSQ(std::string_view section, std::string_view key, std::string_view value) const

@@ -30,8 +30,9 @@ public:
     std::vector<std::string> readKeys(std::string_view section,
                                       const std::vector<std::pair<std::string_view, std::string_view>>& keys) const;
     // Stores the value as given. false when nothing was written: the file
-    // could not be opened or rewritten, or the value holds CR, LF or NUL
-    // (multi-line texts go through TROCASINAL first). A link in the file's
+    // could not be opened or rewritten (the error box says so, with the
+    // errno), or the value holds CR, LF or NUL (multi-line texts go through
+    // TROCASINAL first; no box). A link in the file's
     // place is written through only when it and its file are the user's.
     bool WRITEINIMYSQ(std::string_view section, std::string_view key, std::string_view value) const;
     // Several keys in one opening of the file.

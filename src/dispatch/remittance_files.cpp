@@ -157,33 +157,34 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
     }
     st.settings(sink).WRITEINIMYSQ("Geral", "PASTAGRAVAC", folder);
 
+    // Each file is synced before its rename; the folder, which holds the
+    // renames, once for the pass, also when it ends early.
     std::size_t count = 0;
+    const auto syncWritten = [&] { return count == 0 ? 0 : syncFolder(utf8FromCp1252(folder)); };
+    const auto stop = [&](const std::string& text) {
+        syncWritten();
+        sink.show(BoxKind::Information, "", text);
+        return false;
+    };
     std::unordered_set<std::string> thisPass;
     std::unordered_set<FileId, FileIdHash> writtenThisPass;
     for (std::size_t n : ticked) {
         if (n < 1 || n > st.MATGERAL.size())
             continue;
         const std::string name = cadFileName(st.EMPRESA_CNPJ, st.MATGERAL.record(n - 1));
-        if (name.empty()) {
-            sink.show(BoxKind::Information, "", std::string(kCreateError));
-            return false;
-        }
+        if (name.empty())
+            return stop(std::string(kCreateError));
         const std::string path = diskPath(folder, name);
         // Two employees of one name and admission would overwrite each other.
         std::optional<FileId> before;
-        if (!thisPass.insert(path).second || ((before = identify(path)) && writtenThisPass.count(*before))) {
-            sink.show(BoxKind::Information, "",
-                      std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path));
-            return false;
-        }
+        if (!thisPass.insert(path).second || ((before = identify(path)) && writtenThisPass.count(*before)))
+            return stop(std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path));
         AtomicFileWriter file(path);
+        file.leaveFolderUnsynced();
         file.write(cadContent(st.MATGERAL.line(n - 1)));
-        if (!file.commit()) {
-            sink.show(BoxKind::Information, "",
-                      std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path)
-                          + (file.displaced() ? std::string("\r\n") + kOtherUsersFile : ""));
-            return false;
-        }
+        if (!file.commit())
+            return stop(std::string(kCreateError) + "\r\n\r\n" + cp1252FromUtf8(path)
+                        + (file.displaced() ? std::string("\r\n") + kOtherUsersFile : ""));
         ++count;
         const std::optional<FileId> after = identify(path);
         if (after)
@@ -198,6 +199,13 @@ bool GERACADASTRO(ProgramState& st, std::string_view typedFolder, const std::vec
     }
     if (count == 0) {
         sink.show(BoxKind::Exclamation, "Resultado", "Nenhum Cadastro gravado \r\n\r\nNao ha itens marcados na grade");
+        return false;
+    }
+    // Told as a file that could not be created: the files may be lost.
+    if (const int error = syncWritten(); error != 0) {
+        sink.show(BoxKind::Information, "",
+                  std::string(kCreateError) + "\r\n\r\nOs arquivos gravados em " + folder +
+                      " podem nao ter chegado ao disco (erro " + std::to_string(error) + " ao sincronizar a pasta).");
         return false;
     }
     sink.show(BoxKind::Exclamation, "Resultado",

@@ -347,14 +347,19 @@ bool AtomicFileWriter::commit()
         displaced_ = true;
         return false;
     }
-    if (sync_) {
-        int dir = ::open(folderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir >= 0) {
-            ::fsync(dir);
-            ::close(dir);
-        }
-    }
+    if (sync_ && syncFolder_)
+        syncFolder(folderOf(target_));
     return true;
+}
+
+int syncFolder(const std::string& folder)
+{
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return errno;
+    const int error = ::fsync(dir) == 0 ? 0 : errno;
+    ::close(dir);
+    return error;
 }
 
 } // namespace qev

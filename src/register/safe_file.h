@@ -57,6 +57,9 @@ int replaceError(const std::string& path, Links links = Links::Replace);
 // process writes `path` now. The count removed.
 std::size_t removeStaleTemporaries(const std::string& path, Links links = Links::Replace);
 
+// Syncs the folder itself (its entries: the renames into it). 0 or errno.
+int syncFolder(const std::string& folder);
+
 class AtomicFileWriter {
 public:
     explicit AtomicFileWriter(std::string path, bool sync = true, Links links = Links::Replace);
@@ -70,6 +73,9 @@ public:
     // Flushes, syncs and renames. false (and the old file untouched) when
     // anything failed, including the old file being read-only.
     bool commit();
+    // The commit leaves the folder's sync to the caller, who syncs it once
+    // for a batch of files (syncFolder).
+    void leaveFolderUnsynced() { syncFolder_ = false; }
     int error() const { return error_; }
     // The commit failed because a file not written here took, or held, the
     // name: another user's file, or one put in place of the temporary file.
@@ -94,6 +100,7 @@ private:
     ino_t ino_ = 0;
     int error_ = 0;
     bool sync_;
+    bool syncFolder_ = true;
     bool committed_ = false;
     bool displaced_ = false;
 };

@@ -5,19 +5,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTableView>
 #include <QTimer>
 #include <QTranslator>
-#include <cerrno>
 #include <cstdlib>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "kit/hot_keys.h"
 #include "kit/kit.h"
@@ -38,32 +32,6 @@ namespace qev::ui {
 namespace {
 
 const QString kSplash = QStringLiteral("Form_Splash");
-
-// The user's own runtime folder: XDG_RUNTIME_DIR, else a private folder in
-// /tmp that must be ours and closed to others.
-std::string runtimeFolder()
-{
-    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    struct stat st {};
-    if (xdg && xdg[0] == '/' && ::stat(xdg, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid())
-        return xdg;
-    const std::string own = "/tmp/qevcli-" + std::to_string(::getuid());
-    ::mkdir(own.c_str(), 0700);
-    if (::lstat(own.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
-        && (st.st_mode & 0077) == 0)
-        return own;
-    return {};
-}
-
-std::string canonical(const std::string& path)
-{
-    char* real = ::realpath(path.c_str(), nullptr);
-    if (!real)
-        return path;
-    std::string out(real);
-    std::free(real);
-    return out;
-}
 
 // The locale the user's texts are ordered by.
 std::string userLocale()
@@ -111,58 +79,32 @@ void showMainWindow()
 
 } // namespace
 
-// ------------------------------------------------------------ instance lock
-
-std::string instanceLockPath(const std::string& programPath)
-{
-    const std::string folder = runtimeFolder();
-    if (folder.empty())
-        return {};
-    const QByteArray key = QCryptographicHash::hash(QByteArray::fromStdString(canonical(programPath)),
-                                                    QCryptographicHash::Sha256)
-                               .toHex()
-                               .left(32);
-    return folder + "/qevcli-" + key.toStdString() + ".lock";
-}
-
-InstanceLock::InstanceLock(const std::string& programPath)
-{
-    const std::string path = instanceLockPath(programPath);
-    if (path.empty())
-        return; // no private folder to lock in: run without the test
-    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd_ < 0)
-        return;
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        another_ = errno == EWOULDBLOCK;
-        ::close(fd_);
-        fd_ = -1;
-    }
-}
-
-InstanceLock::~InstanceLock()
-{
-    if (fd_ >= 0)
-        ::close(fd_);
-}
-
 // ------------------------------------------------------------ start-up
 
-bool startUp(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
+bool startUp(const std::string& programPath, const InstanceCheck& instance, const StartupHooks& hooks)
 {
     QEV_ROUTINE("MAIN");
     setConventions();
     if (hooks.conventionsSet)
         hooks.conventionsSet();
-    if (anotherInstance) {
+    if (instance.another) {
         kit::stopBox(QStringLiteral("Programa já está em execução"), QStringLiteral("Interrompido"));
+        return false;
+    }
+    // Without the lock a second run of the same program file would go
+    // unnoticed: no run at all.
+    if (!instance.unlocked.empty()) {
+        kit::stopBox(QStringLiteral("Não há pasta privada deste usuário para a trava que impede duas execuções "
+                                    "do programa:\r\n%1\r\nO programa não será iniciado.")
+                         .arg(QString::fromStdString(instance.unlocked)),
+                     QStringLiteral("Interrompido"));
         return false;
     }
     // Tool tips need nothing: Qt shows them as balloons of its own.
 
     setTextRules(textRulesForLanguage(userLocale()));
     App& a = app();
-    prepareProgramState(a.state, programFolderOf(canonical(programPath)), kit::MessageService::instance());
+    prepareProgramState(a.state, programFolderOf(canonicalPath(programPath)), kit::MessageService::instance());
     bindPrintServicesToKit();
     registerPrinterBackends();
     bindTextOutputs();
@@ -207,12 +149,12 @@ void activateWindows(const StartupHooks& hooks)
         hooks.mainWindowActivated();
 }
 
-int MAIN(const std::string& programPath, bool anotherInstance, const StartupHooks& hooks)
+int MAIN(const std::string& programPath, const InstanceCheck& instance, const StartupHooks& hooks)
 {
     // The run ends with the release of Form_Main, not when the splash (the
     // only visible window for a moment) goes away.
     QApplication::setQuitOnLastWindowClosed(false);
-    if (!startUp(programPath, anotherInstance, hooks))
+    if (!startUp(programPath, instance, hooks))
         return 0;
     activateWindows(hooks);
     if (!kit::findWindow(kMainWindow))

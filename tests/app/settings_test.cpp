@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,5 +142,58 @@ TEST(Settings, NoRegularFileIsReadOrWritten)
         struct stat st {};
         ASSERT_EQ(::lstat(path.c_str(), &st), 0);
         EXPECT_FALSE(S_ISREG(st.st_mode));
+    }
+}
+
+// A write the system refuses is said with the errno that stopped it, and
+// the file stays as it was.
+TEST(Settings, RefusedWriteShowsTheErrorBox)
+{
+    constexpr uid_t kOtherUser = 65534;
+    const std::string before = "[GERAL]\r\nORDENACAO=1\r\n";
+    struct Case {
+        const char* what;
+        int error;
+        std::function<void(const std::string& path, const std::string& elsewhere)> prepare;
+    };
+    const Case cases[] = {
+        {"read-only file", EACCES, [](const std::string& path, const std::string&) { ::chmod(path.c_str(), 0444); }},
+        {"link to another user's file", EACCES,
+         [](const std::string& path, const std::string& elsewhere) {
+             std::filesystem::rename(path, elsewhere);
+             ASSERT_EQ(::chown(elsewhere.c_str(), kOtherUser, kOtherUser), 0);
+             ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+         }},
+        {"another user's link", EACCES,
+         [](const std::string& path, const std::string& elsewhere) {
+             std::filesystem::rename(path, elsewhere);
+             ASSERT_EQ(::symlink(elsewhere.c_str(), path.c_str()), 0);
+             ASSERT_EQ(::lchown(path.c_str(), kOtherUser, kOtherUser), 0);
+         }},
+        {"file size limit", EFBIG,
+         [](const std::string&, const std::string&) {
+             ::signal(SIGXFSZ, SIG_IGN);
+             rlimit lim{};
+             ::getrlimit(RLIMIT_FSIZE, &lim);
+             lim.rlim_cur = 8;
+             ::setrlimit(RLIMIT_FSIZE, &lim);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qev::test::TempFolder dir, other;
+        dir.write("QEVCLI.ini", before);
+        c.prepare(dir.file("QEVCLI.ini"), other.file("QEVCLI.ini"));
+        qev::test::RecordingSink sink;
+        const bool wrote = Settings(dir.file("QEVCLI.ini"), sink).WRITEINIMYSQ("GERAL", "ORDENACAO", "2");
+        rlimit lim{};
+        ::getrlimit(RLIMIT_FSIZE, &lim);
+        lim.rlim_cur = lim.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+        EXPECT_FALSE(wrote);
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].kind, BoxKind::Information);
+        EXPECT_EQ(sink.boxes[0].text, "Error opening a file INI. DOS ERROR: " + std::to_string(c.error));
+        EXPECT_EQ(dir.read("QEVCLI.ini"), before);
     }
 }

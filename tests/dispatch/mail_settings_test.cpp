@@ -1,5 +1,6 @@
 // The settings window's model: every key with its default, the order and
 // form of the writes, the client number tests and the protected password.
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -382,13 +383,15 @@ TEST_F(MailSettings, FailedWriteNamesTheSettingAndStops)
     EXPECT_EQ(sink.boxes[0].text, "Erro ao gravar ASSUNTO (secao EMAIL) no arquivo de configuracao.");
     EXPECT_EQ(bytes().find("TEXTONFE"), std::string::npos);
 
-    // A read-only settings file takes nothing.
+    // A read-only settings file takes nothing: the settings file's own box,
+    // then the setting named.
     sink.boxes.clear();
     folder.write("QEVCLI.ini", "[GERAL]\r\n");
     std::filesystem::permissions(st.CCFGFILE, std::filesystem::perms::owner_read);
     EXPECT_FALSE(writeSettingsValues(typed(), ini(), protection, sink));
-    ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].text, "Erro ao gravar NOMECLIENTE (secao GERAL) no arquivo de configuracao.");
+    ASSERT_EQ(sink.boxes.size(), 2u);
+    EXPECT_EQ(sink.boxes[0].text, "Error opening a file INI. DOS ERROR: " + std::to_string(EACCES));
+    EXPECT_EQ(sink.boxes[1].text, "Erro ao gravar NOMECLIENTE (secao GERAL) no arquivo de configuracao.");
     EXPECT_EQ(bytes(), "[GERAL]\r\n");
 }
 

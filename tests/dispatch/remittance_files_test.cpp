@@ -61,6 +61,18 @@ std::optional<FileId> countedIdentity(const std::string& path)
     return statIdentity(path);
 }
 
+// statIdentity; once `lastFile` has been written (its second lookup) the
+// output folder is moved away, before the pass syncs it.
+std::string folderToMove, lastFile;
+int lastFileLookups = 0;
+std::optional<FileId> identityThenMoveFolder(const std::string& path)
+{
+    const auto id = statIdentity(path);
+    if (path == lastFile && ++lastFileLookups == 2)
+        std::filesystem::rename(folderToMove, folderToMove + ".moved");
+    return id;
+}
+
 const std::string kSuccess1 = "Cadastro(s) gravado(s) com sucesso: \r\n\r\nTotal : 1";
 const std::string kCreateError = "Erro na criacao do arquivo de cadastro";
 
@@ -259,6 +271,24 @@ TEST_F(RemittanceFiles, FailedWritesAreNeitherCountedNorListed)
     EXPECT_FALSE(out.exists("11222333000181_02-01-2018_CAIO.cad"));
     EXPECT_FALSE(out.exists("11222333000181_02-01-2018_BIA.cad"));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(out.path()), {}), 2); // plain and ANA's file
+}
+
+// The folder is synced once, after the last file: when that fails the pass
+// says so instead of its success box.
+TEST_F(RemittanceFiles, FailedFolderSyncIsToldNotSuccess)
+{
+    add("ANA", "2018-01-02");
+    add("BIA", "2018-01-02");
+    folderToMove = out.file("rem");
+    ASSERT_EQ(::mkdir(folderToMove.c_str(), 0700), 0);
+    lastFile = folderToMove + "/11222333000181_02-01-2018_BIA.cad";
+    lastFileLookups = 0;
+    EXPECT_FALSE(GERACADASTRO(st, folderToMove, {1, 2}, lists, sink, identityThenMoveFolder));
+    EXPECT_EQ(sink.texts(), std::vector<std::string>{kCreateError + "\r\n\r\nOs arquivos gravados em " + folderToMove +
+                                                     " podem nao ter chegado ao disco (erro 2 ao sincronizar a pasta)."});
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Information);
+    EXPECT_EQ(lists.GLOBALARX, (std::vector<std::size_t>{1, 2})); // written, and listed as such
+    EXPECT_TRUE(out.exists("rem.moved/11222333000181_02-01-2018_BIA.cad"));
 }
 
 TEST_F(RemittanceFiles, SamePathTwiceIsRefusedAndAnotherPassKeepsOneEntry)

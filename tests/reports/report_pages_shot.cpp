@@ -69,7 +69,7 @@ int main(int argc, char** argv)
     QDir::setCurrent(QString::fromStdString(folder.string()));
     qev::kit::MessageService::instance().setScripted(true);
     qev::reports::installReportCommands();
-    if (!qev::ui::startUp((folder / "qevcli").string(), false))
+    if (!qev::ui::startUp((folder / "qevcli").string(), {}))
         return 1;
     for (const QString& name : qev::kit::windowNames())
         if (name != QLatin1String("Form_Main"))

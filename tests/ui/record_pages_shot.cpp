@@ -193,7 +193,7 @@ int main(int argc, char** argv)
     }
     // Every box is answered as a user would (Yes); none should appear.
     qev::kit::MessageService::instance().setScripted(true);
-    if (!qev::ui::startUp((folder / "qevcli").string(), false))
+    if (!qev::ui::startUp((folder / "qevcli").string(), {}))
         return 1;
     for (const QString& name : qev::kit::windowNames())
         if (name != QLatin1String("Form_Main"))

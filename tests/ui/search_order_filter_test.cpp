@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QToolButton>
 #include <QSpinBox>
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "ui/record_fixture.h"
 
@@ -104,6 +106,19 @@ TEST_F(RecordFormTest, OrderOfAOneRowGridIsRefused)
     EXPECT_EQ(ui::app().state.ORDEM_ATUAL, "1");
     EXPECT_EQ(ini().find("ORDENACAO=2"), std::string::npos);
     EXPECT_EQ(form().get(QStringLiteral("ordena"), kit::Prop::CurrentRow).toInt(), 2);
+}
+
+// An order change whose setting cannot be written still orders the grid
+// and says so with the settings file's error box.
+TEST_F(RecordFormTest, OrderChangeWhoseSettingIsRefusedSaysSo)
+{
+    start({employee(1, "1", "ANA", "2021-01-01"), employee(2, "2", "BIA", "2019-01-01")}, "[GERAL]\r\nORDENACAO=1\r\n");
+    ASSERT_EQ(::chmod(folder().file("QEVCLI.ini").c_str(), 0444), 0);
+    chooseOrder(form(), 2);
+    EXPECT_EQ(gridNames(), (std::vector<std::string>{"BIA", "ANA"}));
+    ASSERT_EQ(boxTexts(), std::vector<QString>{QStringLiteral("Error opening a file INI. DOS ERROR: %1").arg(EACCES)});
+    EXPECT_EQ(boxes()[0].title, QString::fromUtf8("Informação"));
+    EXPECT_EQ(ini(), "[GERAL]\r\nORDENACAO=1\r\n");
 }
 
 // An order change during an edit rebuilds the grid but never the form:

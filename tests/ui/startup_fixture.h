@@ -47,7 +47,7 @@ protected:
     // Start-up on the folder, then the windows' activation.
     bool start(const std::string& programFile, bool activate = true)
     {
-        if (!ui::startUp(programFile, false))
+        if (!ui::startUp(programFile, {}))
             return false;
         if (activate)
             ui::activateWindows();

@@ -167,14 +167,14 @@ TEST_F(StartupTest, ConventionsComeBeforeAnythingStartUpReports)
     hooks.mainWindowActivated = [&] { seen << u"activated"_s; };
 
     folder.write("QEVCLI.dat", kThree[0] + "\r\nnot a record\r\n");
-    ASSERT_TRUE(ui::startUp(program(), false, hooks));
+    ASSERT_TRUE(ui::startUp(program(), {}, hooks));
     ui::activateWindows(hooks);
     EXPECT_EQ(seen, (QStringList{u"conventions"_s, u"unreadable"_s, u"activated"_s}));
 
     TearDown();
     SetUp();
     seen.clear();
-    EXPECT_FALSE(ui::startUp(program(), true, hooks)); // another instance
+    EXPECT_FALSE(ui::startUp(program(), {.another = true}, hooks)); // another instance
     EXPECT_EQ(seen, QStringList{u"conventions"_s});
     EXPECT_EQ(boxes().size(), 1u);
 }
@@ -201,7 +201,7 @@ TEST_F(StartupTest, SecondInstanceOfTheSameFileIsRefused)
         TempFolder elsewhere;
         EXPECT_FALSE(ui::InstanceLock(elsewhere.file("qevcli")).anotherInstance()); // a copy in another folder
 
-        EXPECT_FALSE(ui::startUp(program(), second.anotherInstance()));
+        EXPECT_FALSE(ui::startUp(program(), second.check()));
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].kind, BoxKind::Stop);
         EXPECT_EQ(boxes()[0].title, u"Interrompido"_s);
@@ -211,6 +211,28 @@ TEST_F(StartupTest, SecondInstanceOfTheSameFileIsRefused)
     }
     // The lock goes with its holder.
     EXPECT_FALSE(ui::InstanceLock(program()).anotherInstance());
+}
+
+// Without a private folder for the lock the run does not start: the stop
+// box says why, and nothing is created or read.
+TEST_F(StartupTest, RunWithoutTheInstanceLockIsRefused)
+{
+    TempFolder places;
+    ::mkdir(places.file("tmp").c_str(), 01777);
+    const std::string planted = places.file("tmp/qevcli-" + std::to_string(::geteuid()));
+    ASSERT_EQ(::mkdir(planted.c_str(), 0777), 0);
+    ASSERT_EQ(::chown(planted.c_str(), 65534, 65534), 0);
+    const ui::InstanceLock lock(program(), {"", places.file("tmp"), ""});
+    ASSERT_FALSE(lock.check().unlocked.empty());
+
+    EXPECT_FALSE(ui::startUp(program(), lock.check()));
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes()[0].title, u"Interrompido"_s);
+    EXPECT_TRUE(boxes()[0].text.startsWith(u"Não há pasta privada deste usuário para a trava"_s)) << boxes()[0].text.toStdString();
+    EXPECT_TRUE(boxes()[0].text.contains(QString::fromStdString(planted + ": pertence a outro usuário")));
+    EXPECT_TRUE(kit::windowNames().isEmpty());
+    EXPECT_FALSE(folder.exists("QEVCLI.ini"));
 }
 
 TEST_F(StartupTest, RunningProgramHoldsItsLockAgainstAnotherProcess)
@@ -418,7 +440,7 @@ TEST_F(StartupTest, StaleTemporariesOfTheWriterAreRemoved)
     ASSERT_EQ(::mkdir(folder.file("QEVCLI.dat.tmpDIR123").c_str(), 0700), 0);
 
     // Another instance runs: it may be writing them.
-    EXPECT_FALSE(ui::startUp(program(), true));
+    EXPECT_FALSE(ui::startUp(program(), {.another = true}));
     for (const std::string& name : stale)
         EXPECT_TRUE(folder.exists(name)) << name;
 
