@@ -342,14 +342,14 @@ TEST_F(RecordFormTest, EnterWalksTheFivePagesAndNeverSaves)
     press(Qt::Key_F2);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NOVO"));
     press(Qt::Key_Return);
-    ASSERT_EQ(focusedInput(), QStringLiteral("t_admi"));
+    ASSERT_EQ(focusedInput().toStdString(), "t_admi");
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01022024"));
 
     const QStringList& inputs = ui::editableInputs();
     for (int i = 0; i < 2 * inputs.size(); ++i) {
         press(Qt::Key_Return);
         const QString expected = inputs[(i + 2) % inputs.size()];
-        ASSERT_EQ(focusedInput(), expected) << "Enter number " << i + 2;
+        ASSERT_EQ(focusedInput().toStdString(), expected.toStdString()) << "Enter number " << i + 2;
         ASSERT_EQ(tab->currentIndex() + 1, ui::recordInput(expected)->page) << qPrintable(expected);
     }
     EXPECT_EQ(ui::app().state.LNOVO, 1);
@@ -401,9 +401,11 @@ TEST_F(RecordFormTest, KeyboardReachesTheBarAndTheReportMenu)
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
         menuSeen = true;
         auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
-        ASSERT_NE(menu->activeAction(), nullptr) << "opened by a key, the first entry is lit";
-        EXPECT_EQ(menu->activeAction()->text(), QStringLiteral("Listagem de Empregados"));
+        QAction* lit = menu->activeAction();
+        EXPECT_NE(lit, nullptr) << "opened by a key, the first entry is lit";
+        EXPECT_EQ(lit ? lit->text() : QString(), QStringLiteral("Listagem de Empregados"));
         QTest::keyClick(menu, Qt::Key_Return);
+        menu->close(); // never leave the test waiting on the menu
     });
     press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 2000));
