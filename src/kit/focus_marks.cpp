@@ -1,6 +1,7 @@
 // The kit's focus marks.
 #include "kit/focus_marks.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QPainter>
 #include <QStyleFactory>
@@ -47,10 +48,20 @@ void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* opt
 {
     const KeyboardFocus focus(option);
     QProxyStyle::drawControl(element, option, painter, widget);
+    if (!option || !painter || !(option->state & State_HasFocus))
+        return;
+    // A list or grid lights its frame: its own mark is lost in a selected row.
+    if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(widget)) {
+        painter->save();
+        painter->setPen(option->palette.color(QPalette::Highlight));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+        painter->restore();
+        return;
+    }
     // A flat button has no frame to light: a dotted line inside its edge.
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
-    if (element == CE_PushButton && button && (button->features & QStyleOptionButton::Flat)
-        && (button->state & State_HasFocus) && painter) {
+    if (element == CE_PushButton && button && (button->features & QStyleOptionButton::Flat)) {
         painter->save();
         painter->setPen(QPen(button->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
         painter->setBrush(Qt::NoBrush);

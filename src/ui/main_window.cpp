@@ -224,10 +224,12 @@ void defineBar(kit::Window& w, const ProgramState& st)
 
     QPushButton* filtrar = w.button(QStringLiteral("Filtrar"), {333, LINBZ, 73, 25}, QStringLiteral("Filtrar"), {},
                                     {}, true);
-    // Drawn by the program, not the theme: a flat face lit under the mouse.
+    // Drawn by the program, not the theme: a flat face lit under the mouse,
+    // dotted while it has the keyboard as the toolbar buttons are.
     filtrar->setAttribute(Qt::WA_Hover);
     filtrar->setStyleSheet(QStringLiteral(
         "QPushButton { border: 1px solid #8c8c8c; background: #f8efca; color: #000000; }"
+        "QPushButton:focus { border-style: dotted; border-color: #000000; }"
         "QPushButton:hover { border-color: #0a246a; background: #ffffff; color: #0a246a; }"
         "QPushButton:pressed { border-color: #0a246a; background: #d3daed; }"
         "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
