@@ -86,7 +86,7 @@ public:
         if (!enter)
             return false;
         if (entersMoveOn(w)) {
-            owner->focusNext();
+            owner->enterNext(w);
             return true;
         }
         // Enter presses the focused push button, as Space does.

@@ -2,10 +2,12 @@
 #include "kit/window.h"
 
 #include <QPointer>
+#include "kit/focus_marks.h"
 #include "kit/fonts.h"
 #include "kit/hot_keys.h"
 #include "kit/inputs.h"
 #include "kit/kit.h"
+#include <QAbstractButton>
 #include <QAbstractItemModel>
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,7 @@ void setRole(QWidget* w, QPalette::ColorRole role, const QColor& c)
 
 Window::Window(const QString& name, const WindowDef& def) : QWidget(nullptr), font_(def.font)
 {
+    installFocusMarks();
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose);
     Qt::WindowFlags flags = Qt::Window;
@@ -428,12 +431,41 @@ QToolButton* Window::toolButton(const QString& toolBarName, const QString& name,
     return b;
 }
 
+namespace {
+// A menu opened from the keyboard shows its first entry lit, so Enter
+// chooses it and the arrows go on from there; under the mouse nothing is lit.
+class KeyboardMenu : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* menu = qobject_cast<QMenu*>(watched);
+        if (menu && event->type() == QEvent::Show && QGuiApplication::mouseButtons() == Qt::NoButton
+            && !menu->activeAction()) {
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator() && a->isVisible() && a->isEnabled()) {
+                    menu->setActiveAction(a);
+                    break;
+                }
+        }
+        return false;
+    }
+};
+
+QMenu* newMenu(QWidget* button)
+{
+    auto* menu = new QMenu(button);
+    menu->installEventFilter(new KeyboardMenu(menu));
+    return menu;
+}
+} // namespace
+
 QMenu* Window::menuOf(const QString& button)
 {
     QWidget* w = widget(button);
     if (auto* tb = qobject_cast<QToolButton*>(w)) {
         if (!tb->menu()) {
-            auto* menu = new QMenu(tb);
+            auto* menu = newMenu(tb);
             tb->setMenu(menu);
             tb->setPopupMode(QToolButton::InstantPopup);
             tb->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; width: 0px; }"));
@@ -442,7 +474,7 @@ QMenu* Window::menuOf(const QString& button)
     }
     if (auto* pb = qobject_cast<QPushButton*>(w)) {
         if (!pb->menu())
-            pb->setMenu(new QMenu(pb));
+            pb->setMenu(newMenu(pb));
         return pb->menu();
     }
     throw KitError(QStringLiteral("%1 cannot hold a menu").arg(button));
@@ -503,6 +535,83 @@ void Window::showPage(const QString& tab)
     for (Control& c : controls_)
         if (c.tab == tab)
             applyVisible(c);
+}
+
+// ---------------------------------------------------------------- Enter
+
+const Window::Control* Window::holding(QWidget* w) const
+{
+    for (; w && w != this; w = w->parentWidget())
+        for (const Control& c : controls_)
+            if (c.widget == w)
+                return &c;
+    return nullptr;
+}
+
+bool Window::takesEnter(const Control& c)
+{
+    switch (c.kind) {
+    case Kind::Label:
+    case Kind::Button:
+    case Kind::ToolBar:
+    case Kind::ToolButton:
+    case Kind::Tab:
+    case Kind::Picture:
+    case Kind::Grid:
+    case Kind::MenuItem:
+        return false;
+    default:
+        return c.widget && c.visible && c.widget->isEnabled();
+    }
+}
+
+namespace {
+// The widget of a control that takes the focus: a group of options gives it
+// to its chosen option, or to its first.
+QWidget* focusTarget(QWidget* w)
+{
+    if (w->focusPolicy() & Qt::TabFocus)
+        return w;
+    const auto options = w->findChildren<QAbstractButton*>();
+    for (QAbstractButton* b : options)
+        if (b->isChecked())
+            return b;
+    return options.isEmpty() ? nullptr : options.first();
+}
+} // namespace
+
+void Window::enterNext(QWidget* from)
+{
+    const Control* at = holding(from);
+    if (!at || at->tab.isEmpty()) {
+        focusNextChild();
+        return;
+    }
+    QList<const Control*> walk; // the tab control's inputs, as created
+    int here = -1;
+    for (const QString& name : order_) {
+        const Control& c = *controls_.constFind(nameKey(name));
+        if (&c == at)
+            here = int(walk.size());
+        if (c.tab == at->tab && (&c == at || takesEnter(c)))
+            walk << &c;
+    }
+    auto* tab = qobject_cast<QTabWidget*>(controls_.value(at->tab).widget.data());
+    if (!tab || walk.size() < 2)
+        return;
+    const Control& next = *walk[(here + 1) % walk.size()];
+    QWidget* target = focusTarget(next.widget);
+    if (!target)
+        return;
+    if (tab->currentIndex() != next.page - 1) {
+        // Leave the input while its page shows: a lost-focus handler may
+        // keep the focus there.
+        tab->setFocus(Qt::TabFocusReason);
+        if (!tab->hasFocus())
+            return;
+        tab->setCurrentIndex(next.page - 1);
+    }
+    target->setFocus(Qt::TabFocusReason);
 }
 
 // ---------------------------------------------------------------- lookup

@@ -187,7 +187,10 @@ public:
     // closed.
     void showModal(QWidget* owner = nullptr);
     void release();
-    void focusNext() { focusNextChild(); }
+    // Enter on an input: the next input. Inputs on the pages of a tab control
+    // walk those pages alone, page after page and round again, showing the
+    // page they move to; elsewhere the focus chain is followed.
+    void enterNext(QWidget* from);
 
 signals:
     void released();
@@ -221,6 +224,8 @@ private:
     void applyVisible(Control& c);
     void showPage(const QString& tab);
     QMenu* menuOf(const QString& button);
+    const Control* holding(QWidget* w) const;
+    static bool takesEnter(const Control& c);
 
     QHash<QString, Control> controls_; // key: lower-case name
     QStringList order_;                // names as created

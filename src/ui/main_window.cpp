@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -76,31 +75,55 @@ protected:
     }
 };
 
-// Whether the main window's focus was last moved there by Tab or Shift+Tab.
-class TabbedFocus : public QObject {
+// The main window hands the keyboard to the grid after each paint (never
+// inside it; a disabled grid takes nothing). Not while a mouse button is
+// held: a pressed button that loses the focus drops its click, and its
+// repaint on release brings the focus here anyway. A control the user
+// reached with Tab or Shift+Tab keeps the focus, or the repaint its focus
+// mark causes would pull the keyboard back at once; a mouse click anywhere
+// in the window ends that, also where the click takes no focus.
+class GridFocus : public QObject {
 public:
-    explicit TabbedFocus(QWidget* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
+    explicit GridFocus(kit::Window* window) : QObject(window), window_(window) { qApp->installEventFilter(this); }
 
-    bool holds() const
+    void handOver()
     {
-        QWidget* focus = QApplication::focusWidget();
-        return byTab_ && focus && focus->window() == window_;
+        QTimer::singleShot(0, this, [this] {
+            if (QGuiApplication::mouseButtons() != Qt::NoButton || holdsTab())
+                return;
+            QWidget* grid = window_->widget(QStringLiteral("Grid_1"));
+            if (!grid->hasFocus() && grid->isEnabled() && window_->isVisible())
+                grid->setFocus(Qt::OtherFocusReason);
+        });
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::FocusIn) {
-            auto* widget = qobject_cast<QWidget*>(watched);
-            if (widget && widget->window() == window_) {
-                const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-                byTab_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
-            }
+        const auto type = event->type();
+        if (type != QEvent::FocusIn && type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
+            return false;
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        if (type == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            byTab_ = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        } else if (type == QEvent::MouseButtonPress) {
+            byTab_ = false;
+        } else {
+            handOver();
         }
         return false;
     }
 
 private:
-    QWidget* window_;
+    bool holdsTab() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        return byTab_ && focus && focus->window() == window_;
+    }
+
+    kit::Window* window_;
     bool byTab_ = false;
 };
 
@@ -201,10 +224,12 @@ void defineBar(kit::Window& w, const ProgramState& st)
 
     QPushButton* filtrar = w.button(QStringLiteral("Filtrar"), {333, LINBZ, 73, 25}, QStringLiteral("Filtrar"), {},
                                     {}, true);
-    // Drawn by the program, not the theme: a flat face lit under the mouse.
+    // Drawn by the program, not the theme: a flat face lit under the mouse,
+    // dotted while it has the keyboard as the toolbar buttons are.
     filtrar->setAttribute(Qt::WA_Hover);
     filtrar->setStyleSheet(QStringLiteral(
         "QPushButton { border: 1px solid #8c8c8c; background: #f8efca; color: #000000; }"
+        "QPushButton:focus { border-style: dotted; border-color: #000000; }"
         "QPushButton:hover { border-color: #0a246a; background: #ffffff; color: #0a246a; }"
         "QPushButton:pressed { border-color: #0a246a; background: #d3daed; }"
         "QPushButton:disabled { color: #a0a0a0; border-color: #c0c0c0; }"));
@@ -358,23 +383,8 @@ kit::Window* defineMainWindow()
     // The close box in edit mode asks before the typed values go.
     w->onCloseQuery([] { return !app().commands.mayClose || app().commands.mayClose(); });
 
-    // Each paint hands the keyboard to the grid (after the paint, never
-    // inside it; a disabled grid takes nothing). Not while a mouse button is
-    // held: a pressed button that loses the focus drops its click, and its
-    // repaint on release brings the focus here anyway.
-    // A control the user reached with Tab keeps the focus: otherwise the
-    // repaint its focus frame causes would pull the keyboard back at once.
-    QPointer<kit::Window> self(w);
-    auto* tabbed = new TabbedFocus(w);
-    w->onPaint(kit::Command([self, tabbed] {
-        QTimer::singleShot(0, self, [self, tabbed] {
-            if (!self || QGuiApplication::mouseButtons() != Qt::NoButton || tabbed->holds())
-                return;
-            QWidget* grid = self->widget(QStringLiteral("Grid_1"));
-            if (!grid->hasFocus() && grid->isEnabled() && self->isVisible())
-                grid->setFocus(Qt::OtherFocusReason);
-        });
-    }));
+    auto* gridFocus = new GridFocus(w);
+    w->onPaint(kit::Command([gridFocus] { gridFocus->handOver(); }));
     return w;
 }
 

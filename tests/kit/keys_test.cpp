@@ -3,6 +3,8 @@
 #include "kit_fixture.h"
 #include <QComboBox>
 #include <QLineEdit>
+#include <QAbstractButton>
+#include <QTabWidget>
 #include <QTimer>
 
 using namespace qev::kit;
@@ -115,6 +117,69 @@ TEST_F(KitTest, EnterMovesTheFocusToTheNextControl)
     EXPECT_EQ(QApplication::focusWidget(), second);
     QTest::keyClick(second, Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_EQ(QApplication::focusWidget(), third);
+}
+
+// On the pages of a tab control Enter walks their inputs alone, showing the
+// page it moves to and coming round to the first; a button, a hidden or a
+// disabled input is never its stop, and an input whose lost-focus handler
+// keeps the focus keeps its page too.
+TEST_F(KitTest, EnterWalksTheInputsOfTheTabPages)
+{
+    Window* w = shownWindow(QStringLiteral("Form_Main"), {100, 100, 400, 300});
+    w->toolBar(QStringLiteral("ToolBar_1"), {0, 0, 300, 40});
+    int saved = 0;
+    w->toolButton(QStringLiteral("ToolBar_1"), QStringLiteral("ButtonSave"), QStringLiteral("F7 - Gravar"), {},
+                  [&saved] { ++saved; });
+    auto* tab = w->tab(QStringLiteral("Tab1"), {0, 50, 400, 250}, {QStringLiteral("A"), QStringLiteral("B"),
+                                                                     QStringLiteral("C")});
+    QLineEdit *first = nullptr, *last = nullptr;
+    QComboBox* list = nullptr;
+    RadioGroup* options = nullptr;
+    Look hidden, disabled;
+    hidden.visible = false;
+    disabled.enabled = false;
+    {
+        auto page = w->onPage(QStringLiteral("Tab1"), 1);
+        first = w->textBox(QStringLiteral("T_nome"), {10, 30, 100, 23});
+        w->textBox(QStringLiteral("T_codi"), {10, 60, 100, 23}, 5, hidden);
+        w->textBox(QStringLiteral("t_off"), {10, 90, 100, 23}, 5, disabled);
+        w->button(QStringLiteral("Bt_page"), {10, 120, 100, 23}, QStringLiteral("Botao"));
+    }
+    {
+        auto page = w->onPage(QStringLiteral("Tab1"), 2);
+        w->label(QStringLiteral("l_doc"), {10, 30, 100, 23}, QStringLiteral("Documento"));
+        options = w->radioGroup(QStringLiteral("t_doc"), {120, 30, 130, 24}, {QStringLiteral("Sim"), QStringLiteral("Nao")},
+                                5);
+    }
+    {
+        auto page = w->onPage(QStringLiteral("Tab1"), 3);
+        list = w->comboBox(QStringLiteral("t_sexo"), {10, 30, 100, 100}, {QStringLiteral("1")});
+        last = w->textBox(QStringLiteral("t_obse"), {10, 60, 100, 23});
+    }
+    options->setValue(2);
+    ASSERT_TRUE(activate(w));
+    first->setFocus();
+
+    struct Step {
+        QWidget* focus;
+        int page;
+    };
+    QWidget* chosen = options->findChildren<QAbstractButton*>().at(1);
+    const Step steps[] = {{chosen, 1}, {list, 2}, {last, 2}, {first, 0}, {chosen, 1}};
+    for (const Step& s : steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), s.focus);
+        EXPECT_EQ(tab->currentIndex(), s.page);
+    }
+    EXPECT_EQ(saved, 0);
+
+    // A check that keeps the focus in its box keeps its page shown.
+    w->onLostFocus(QStringLiteral("t_obse"), [last] { last->setFocus(Qt::OtherFocusReason); });
+    w->set(QStringLiteral("Tab1"), Prop::Value, 3);
+    last->setFocus();
+    QTest::keyClick(last, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_EQ(tab->currentIndex(), 2);
 }
 
 TEST_F(KitTest, ModalWindowSwitchesTheKeysBehindItOff)

@@ -284,6 +284,39 @@ TEST_F(MainWindowTest, FocusGoesToTheGridAndF10ActsOnlyWhileActive)
     EXPECT_TRUE(boxes().empty()); // no question
 }
 
+// A click ends the Tab exception: after Tab took the focus onto the toolbar,
+// a click on what takes no focus gives the keyboard back to the grid, and
+// Down walks the grid again.
+TEST_F(MainWindowTest, AClickGivesTheFocusBackToTheGrid)
+{
+    ASSERT_TRUE(start(program()));
+    kit::Window& w = ui::mainWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    auto* tabs = static_cast<QTabWidget*>(control(u"Tab1"_s))->tabBar();
+    auto in = [&w](QWidget* c, QPoint at) { return c->mapTo(&w, at); };
+    struct Case {
+        const char* what;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"footer", in(control(u"Endereco"_s), control(u"Endereco"_s)->rect().center())},
+        {"page tab", in(tabs, tabs->tabRect(1).center())},
+        {"empty grid", in(grid(), QPoint(100, grid()->height() - 20))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w.set(u"Grid_1"_s, kit::Prop::CurrentRow, 1);
+        grid()->setFocus();
+        for (int i = 0; i < 20 && !qobject_cast<QToolButton*>(QApplication::focusWidget()); ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_TRUE(qobject_cast<QToolButton*>(QApplication::focusWidget()));
+        QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, c.at);
+        EXPECT_TRUE(QTest::qWaitFor([] { return grid()->hasFocus(); }, 500));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        EXPECT_EQ(w.get(u"Grid_1"_s, kit::Prop::CurrentRow).toInt(), 2);
+    }
+}
+
 // The count label shows the whole count, in Arial 8 while it fits.
 TEST_F(MainWindowTest, CountLabelShowsTheWholeCount)
 {

@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 
 #include "kit/fonts.h"
 #include "kit/hot_keys.h"
@@ -323,9 +324,43 @@ TEST_F(RecordFormTest, TypingStopsAtTheMaximumAndInputsCarryTheirFonts)
     }
 }
 
+// Enter walks the form's inputs alone, page after page and round to the
+// first: it never reaches a toolbar button, so it never saves a half-typed
+// record.
+TEST_F(RecordFormTest, EnterWalksTheFivePagesAndNeverSaves)
+{
+    start({employee(1, "1", "ANA", "2020-01-02")});
+    const std::string before = dataFile();
+    const QString count = form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString();
+    auto* tab = static_cast<QTabWidget*>(control(QStringLiteral("Tab1")));
+    auto focusedInput = [] {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget())
+            if (ui::recordInput(w->objectName()))
+                return w->objectName();
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QStringLiteral("(none)");
+    };
+    press(Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("NOVO"));
+    press(Qt::Key_Return);
+    ASSERT_EQ(focusedInput().toStdString(), "t_admi");
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("01022024"));
+
+    const QStringList& inputs = ui::editableInputs();
+    for (int i = 0; i < 2 * inputs.size(); ++i) {
+        press(Qt::Key_Return);
+        const QString expected = inputs[(i + 2) % inputs.size()];
+        ASSERT_EQ(focusedInput().toStdString(), expected.toStdString()) << "Enter number " << i + 2;
+        ASSERT_EQ(tab->currentIndex() + 1, ui::recordInput(expected)->page) << qPrintable(expected);
+    }
+    EXPECT_EQ(ui::app().state.LNOVO, 1);
+    EXPECT_EQ(dataFile(), before);
+    EXPECT_EQ(form().get(QStringLiteral("Totcad"), kit::Prop::Caption).toString(), count);
+    EXPECT_TRUE(boxes().empty());
+}
+
 // Without a mouse: Tab leaves the grid for the bar and the toolbar, Enter
-// presses the focused button and opens the report menu, whose list item
-// starts the employee list.
+// presses the focused button and opens the report menu with its first
+// entry lit, so a second Enter starts the employee list.
 TEST_F(RecordFormTest, KeyboardReachesTheBarAndTheReportMenu)
 {
     start({employee(1, "1", "ANA", "2020-01-02"), employee(2, "2", "BIA", "2021-01-02")});
@@ -365,12 +400,15 @@ TEST_F(RecordFormTest, KeyboardReachesTheBarAndTheReportMenu)
     QTimer::singleShot(0, [&] {
         ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
         menuSeen = true;
-        QWidget* menu = QApplication::activePopupWidget();
-        QTest::keyClick(menu, Qt::Key_Down);
+        auto* menu = static_cast<QMenu*>(QApplication::activePopupWidget());
+        QAction* lit = menu->activeAction();
+        EXPECT_NE(lit, nullptr) << "opened by a key, the first entry is lit";
+        EXPECT_EQ(lit ? lit->text() : QString(), QStringLiteral("Listagem de Empregados"));
         QTest::keyClick(menu, Qt::Key_Return);
+        menu->close(); // never leave the test waiting on the menu
     });
     press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !reports.empty(); }, 2000));
     EXPECT_TRUE(menuSeen);
-    EXPECT_EQ(reports, std::vector<int>{2});
+    EXPECT_EQ(reports, std::vector<int>{2}) << "Enter, Enter runs the first entry";
 }
