@@ -61,6 +61,9 @@ public:
     // The file existed but could not be read: it must not be overwritten.
     bool writeBlocked() const { return writeBlocked_; }
     void setWriteBlocked(bool b) { writeBlocked_ = b; }
+    // The data file as the register last read or wrote it.
+    const FileState& fileState() const { return fileState_; }
+    void setFileState(const FileState& state) { fileState_ = state; }
 
     // Opaque to callers. A record's stored line is kept only when it is a
     // save text; the line form is the record's encoding as it stands, or is
@@ -79,6 +82,7 @@ private:
     std::vector<ParsedLine, LargeAllocator<ParsedLine>> entries_;
     std::vector<UnreadableLine> unreadable_;
     bool writeBlocked_ = false;
+    FileState fileState_;
 };
 
 } // namespace qev
