@@ -554,8 +554,11 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOpt
     for (int read = 1;; ++read) {
         ReadAttempt a = readOnce(path, options, read);
         switch (a.outcome) {
-        case Outcome::Missing:
-            return LoadResult{};
+        case Outcome::Missing: {
+            LoadResult missing;
+            missing.state = FileState{};
+            return missing;
+        }
         case Outcome::Failed:
             failed.osError = a.error;
             sink.show(BoxKind::Information, "", "Erro de Leitura\r\nNao foi possivel abrir: " + path);
@@ -835,7 +838,8 @@ bool writeDataFile(const std::string& path, Register& reg, MessageSink& sink, co
         sink.show(BoxKind::Information, "", dataFileWriteBlockedMessage());
         return false;
     }
-    if (fileStateAt(path) != reg.fileState() &&
+    // (A file that cannot be replaced anyway fails below with its own message.)
+    if (reg.fileState() && replaceError(path, Links::FollowOwn) == 0 && fileStateAt(path) != *reg.fileState() &&
         sink.askNoByDefault("", dataFileChangedQuestion(path)) != BoxAnswer::Yes)
         return false;
     // The data file may be a link of the user's to a file of the user's.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,7 +52,7 @@ struct LoadResult {
     int osError = 0;
     std::vector<ParsedLine, LargeAllocator<ParsedLine>> records; // in file order, each with 160 values
     std::vector<UnreadableLine> unreadable;
-    FileState state; // the file as read (none: Missing)
+    std::optional<FileState> state; // the file as read (FileState{} when missing); none when not read from a file
 };
 
 // The whole file's bytes.
@@ -112,7 +113,8 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
 // from the load, after them) atomically. On failure the file on disk is
 // untouched, "Erro na criacao do arquivo Temporario" is shown and false
 // returned. Refuses to write at all when the load could not read the file.
-// A file that is no longer as the register last read or wrote it is
+// A file that is no longer as the register last read or wrote it (when it
+// was read from a file) is
 // replaced only when the user answers yes to dataFileChangedQuestion (No is
 // the default; false and nothing written otherwise). The register then
 // remembers the file as written. A link at `path` is written through only

@@ -29,19 +29,25 @@ public:
     RewritingProgram(const std::string& path, const std::string& first, const std::string& second,
                      WritePattern pattern = {})
     {
-        int stop[2];
-        if (::pipe2(stop, O_CLOEXEC) != 0)
+        int stop[2], opened[2];
+        if (::pipe2(stop, O_CLOEXEC) != 0 || ::pipe2(opened, O_CLOEXEC) != 0)
             return;
         pid_ = ::fork();
         if (pid_ == 0) {
             // Only calls that are safe after a fork of a threaded process.
             ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             ::close(stop[1]);
-            run(path, first, second, pattern, stop[0]);
+            ::close(opened[0]);
+            run(path, first, second, pattern, stop[0], opened[1]);
             ::_exit(0);
         }
         ::close(stop[0]);
+        ::close(opened[1]);
         stop_ = stop[1];
+        // Returns once the program has the file open for writing.
+        char byte;
+        (void)!::read(opened[0], &byte, 1);
+        ::close(opened[0]);
     }
     ~RewritingProgram() { stop(); }
     void stop()
@@ -56,21 +62,24 @@ public:
 
 private:
     static void run(const std::string& path, const std::string& first, const std::string& second,
-                    const WritePattern& pattern, int stop)
+                    const WritePattern& pattern, int stop, int opened)
     {
         const timespec pause{pattern.pause.count() / 1000, long(pattern.pause.count() % 1000) * 1'000'000};
         const bool held = pattern.chunk == 0;
-        int fd = held ? ::open(path.c_str(), O_WRONLY | O_CLOEXEC) : -1;
+        int fd = -1;
         for (int round = 0;; ++round) {
             pollfd p{stop, POLLIN, 0};
             if (::poll(&p, 1, 0) != 0)
                 break;
             const std::string& bytes = round % 2 ? second : first;
+            if (fd < 0)
+                fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (pattern.truncate ? O_TRUNC : 0));
+            if (round == 0)
+                ::close(opened); // the file is open: the caller goes on
             if (held) {
                 (void)!::pwrite(fd, bytes.data(), bytes.size(), 0);
                 continue;
             }
-            fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (pattern.truncate ? O_TRUNC : 0));
             for (std::size_t at = 0; fd >= 0 && at < bytes.size(); at += pattern.chunk) {
                 const std::size_t n = std::min(pattern.chunk, bytes.size() - at);
                 (void)!::pwrite(fd, bytes.data() + at, n, off_t(at));
