@@ -77,7 +77,7 @@ const std::string& registerFile(long count, int saveTexts = kUsual)
 }
 
 // The register in file order, as loaded.
-const Register& loadedRegister(long count, int saveTexts = kUsual)
+Register& loadedRegister(long count, int saveTexts = kUsual)
 {
     static std::map<std::pair<long, int>, Register> cache;
     auto it = cache.find({count, saveTexts});
@@ -154,7 +154,7 @@ void BM_LineForm(benchmark::State& state)
 // Whole-file atomic write; range(1) = 1 syncs file and folder.
 void writeBench(benchmark::State& state, int saveTexts)
 {
-    const Register& reg = loadedRegister(state.range(0), saveTexts);
+    Register& reg = loadedRegister(state.range(0), saveTexts);
     const std::string path = workspace().path("written.dat");
     SilentSink sink;
     for (auto _ : state) {

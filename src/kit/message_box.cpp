@@ -34,14 +34,24 @@ BoxAnswer MessageService::show(BoxKind kind, const std::string& title, const std
     return show(kind, toQString(title), toQString(text));
 }
 
+BoxAnswer MessageService::askNoByDefault(const std::string& title, const std::string& text)
+{
+    return present(BoxKind::Question, toQString(title), toQString(text), BoxAnswer::No);
+}
+
 BoxAnswer MessageService::show(BoxKind kind, const QString& title, const QString& text)
+{
+    return present(kind, title, text, kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok);
+}
+
+BoxAnswer MessageService::present(BoxKind kind, const QString& title, const QString& text, BoxAnswer byDefault)
 {
     const QString shownTitle = title.isEmpty() ? fixedTitle(kind) : title;
     const bool question = kind == BoxKind::Question;
     ModalScope inFront;
     if (scripted_) {
         shown_.push_back({kind, shownTitle, text});
-        BoxAnswer answer = question ? BoxAnswer::Yes : BoxAnswer::Ok;
+        BoxAnswer answer = byDefault;
         if (!queue_.empty()) {
             Queued next = std::move(queue_.front());
             queue_.pop_front();
@@ -71,7 +81,7 @@ BoxAnswer MessageService::show(BoxKind kind, const QString& title, const QString
     if (question) {
         yes = box.addButton(QStringLiteral("Sim"), QMessageBox::YesRole);
         QPushButton* no = box.addButton(QStringLiteral("Não"), QMessageBox::NoRole);
-        box.setDefaultButton(yes);
+        box.setDefaultButton(byDefault == BoxAnswer::No ? no : yes);
         box.setEscapeButton(no);
     } else {
         QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);

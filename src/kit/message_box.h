@@ -1,7 +1,7 @@
 #pragma once
 // The program's four message boxes (information "Informação", stop
-// "Interrompido", exclamation "Alerta", question with "Sim"/"Não" and Yes as
-// default), always on top, through one service. Tests script it: no real box
+// "Interrompido", exclamation "Alerta", question with "Sim"/"Não" and Yes
+// as default unless asked otherwise), always on top, through one service. Tests script it: no real box
 // is shown, every box is recorded and answered from a queue.
 #include "register/message_sink.h"
 #include <QString>
@@ -20,6 +20,7 @@ public:
 
     // CP1252 side, for the non-GUI libraries.
     BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override;
+    BoxAnswer askNoByDefault(const std::string& title, const std::string& text) override;
     // Widget side. An empty title means the kind's fixed title.
     BoxAnswer show(BoxKind kind, const QString& title, const QString& text);
 
@@ -37,13 +38,15 @@ public:
     void setScripted(bool on); // off also drops the queue and the record
     bool scripted() const { return scripted_; }
     // The next box answers this (a box with no queued answer takes its
-    // default button: Yes for questions, Ok for the others).
+    // default button: Yes for questions, unless asked with No as default,
+    // Ok for the others).
     void queueAnswer(BoxAnswer answer, WhileShown whileShown = {});
     const std::vector<Shown>& shown() const { return shown_; }
     void clearShown() { shown_.clear(); }
 
 private:
     MessageService() = default;
+    BoxAnswer present(BoxKind kind, const QString& title, const QString& text, BoxAnswer byDefault);
     struct Queued {
         BoxAnswer answer;
         WhileShown whileShown;

@@ -17,6 +17,7 @@
 #include "register/cp1252.h"
 #include "register/file_image.h"
 #include "register/parallel.h"
+#include "register/read_lease.h"
 #include "register/register.h"
 #include "register/safe_file.h"
 #include "register/text.h"
@@ -446,14 +447,6 @@ std::int64_t nowNanoseconds()
     return nanoseconds(t);
 }
 
-// A write changes a file's size or times; a file put in its place, its
-// identity.
-bool sameState(const struct stat& a, const struct stat& b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size &&
-           nanoseconds(a.st_mtim) == nanoseconds(b.st_mtim) && nanoseconds(a.st_ctim) == nanoseconds(b.st_ctim);
-}
-
 // How long after a file's last change a read must begin before unchanged
 // times tell it that no write came meanwhile: the change time (which no
 // program can set) moves in clock ticks, in whole seconds on some file
@@ -465,14 +458,16 @@ std::int64_t settleTime(const struct stat& st)
 }
 
 struct ReadAttempt {
-    enum class Outcome { Missing, Failed, Steady, Changed, Fresh };
+    enum class Outcome { Missing, Failed, Busy, Steady, Changed, Fresh };
     Outcome outcome = Outcome::Failed;
     int error = 0;
     std::shared_ptr<const FileImage> image;
+    FileState state;            // Steady: the file as read
     std::int64_t settledAt = 0; // Fresh: when a read can tell
 };
 
-// One read of the whole file, with its state taken before and after.
+// One read of the whole file, under a read lease where the system gives
+// one, with its state taken before and after.
 ReadAttempt readOnce(const std::string& path, const LoadOptions& options, int read)
 {
     using Outcome = ReadAttempt::Outcome;
@@ -495,6 +490,13 @@ ReadAttempt readOnce(const std::string& path, const LoadOptions& options, int re
         a.error = S_ISDIR(before.st_mode) ? EISDIR : EINVAL;
         return a;
     }
+    // A writer that pauses between its write calls leaves the times as they
+    // were while it pauses: only a lease sees it still holds the file open.
+    ReadLease lease(fd);
+    if (lease.outcome() == ReadLease::Outcome::Busy) {
+        a.outcome = Outcome::Busy;
+        return a;
+    }
     // A write call sets the times as it begins and may take a while to
     // copy its bytes (the system can hold it back midway). Asking where the
     // data begins waits for a write call in progress where both hold the
@@ -504,12 +506,24 @@ ReadAttempt readOnce(const std::string& path, const LoadOptions& options, int re
     a.image = FileImage::read(fd, a.error);
     if (!a.image)
         return a;
+    if (lease.outcome() == ReadLease::Outcome::Granted) {
+        if (options.whileLeased)
+            options.whileLeased(read);
+        const bool broken = !lease.held();
+        // The writer that broke it waits in its open until it is let go.
+        lease.release();
+        if (broken) {
+            a.outcome = Outcome::Changed;
+            return a;
+        }
+    }
     if (options.afterRead)
         options.afterRead(read);
     struct stat after {}, named {};
+    const FileState state = fileStateOf(before);
     const bool steady = ::fstat(fd, &after) == 0 && ::stat(path.c_str(), &named) == 0 &&
-                        sameState(before, after) && sameState(before, named);
-    const std::int64_t ended = nowNanoseconds(), changed = nanoseconds(before.st_ctim), settle = settleTime(before);
+                        fileStateOf(after) == state && fileStateOf(named) == state;
+    const std::int64_t ended = nowNanoseconds(), changed = state.changed, settle = settleTime(before);
     if (!steady) {
         a.outcome = Outcome::Changed;
     } else if (changed >= started - settle && changed <= ended + settle) {
@@ -519,6 +533,7 @@ ReadAttempt readOnce(const std::string& path, const LoadOptions& options, int re
         a.settledAt = changed + settle;
     } else {
         a.outcome = Outcome::Steady;
+        a.state = state;
     }
     return a;
 }
@@ -530,17 +545,37 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOpt
     using Outcome = ReadAttempt::Outcome;
     LoadResult failed;
     failed.status = LoadResult::Status::OpenFailed;
+    auto refuse = [&] {
+        failed.osError = EBUSY;
+        sink.show(BoxKind::Information, "", dataFileChangingMessage(path));
+        return failed;
+    };
+    const auto writerGone = std::chrono::steady_clock::now() + options.writerWait;
     for (int read = 1;; ++read) {
         ReadAttempt a = readOnce(path, options, read);
         switch (a.outcome) {
-        case Outcome::Missing:
-            return LoadResult{};
+        case Outcome::Missing: {
+            LoadResult missing;
+            missing.state = FileState{};
+            return missing;
+        }
         case Outcome::Failed:
             failed.osError = a.error;
             sink.show(BoxKind::Information, "", "Erro de Leitura\r\nNao foi possivel abrir: " + path);
             return failed;
-        case Outcome::Steady:
-            return parseImage(a.image);
+        case Outcome::Busy:
+            // Another program has the file open for writing: nothing was
+            // read, and the read waits for it to be done.
+            if (std::chrono::steady_clock::now() >= writerGone)
+                return refuse();
+            --read;
+            std::this_thread::sleep_for(options.pause);
+            continue;
+        case Outcome::Steady: {
+            LoadResult loaded = parseImage(a.image);
+            loaded.state = a.state;
+            return loaded;
+        }
         case Outcome::Changed:
         case Outcome::Fresh:
             break;
@@ -549,11 +584,8 @@ LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOpt
         // before for the read to tell: what was read may be part old and
         // part new. The next read gets memory of its own.
         a.image.reset();
-        if (read >= options.tries) {
-            failed.osError = EBUSY;
-            sink.show(BoxKind::Information, "", dataFileChangingMessage(path));
-            return failed;
-        }
+        if (read >= options.tries)
+            return refuse();
         const std::int64_t wait = a.outcome == Outcome::Fresh
                                       ? std::max<std::int64_t>(0, a.settledAt - nowNanoseconds())
                                       : std::int64_t(std::chrono::nanoseconds(options.pause).count());
@@ -793,12 +825,23 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
     return true;
 }
 
-bool writeDataFile(const std::string& path, const Register& reg, MessageSink& sink, const WriteOptions& options)
+std::string dataFileChangedQuestion(const std::string& path)
+{
+    return "O arquivo de dados foi alterado por outro programa desde que foi aberto: " + path +
+           "\r\nGravar agora substituira essas alteracoes.\r\nDeseja substituir o arquivo mesmo assim?"
+           "\r\nSe responder Nao, nada sera gravado: feche o QEVCLI e abra-o de novo.";
+}
+
+bool writeDataFile(const std::string& path, Register& reg, MessageSink& sink, const WriteOptions& options)
 {
     if (reg.writeBlocked()) {
         sink.show(BoxKind::Information, "", dataFileWriteBlockedMessage());
         return false;
     }
+    // (A file that cannot be replaced anyway fails below with its own message.)
+    if (reg.fileState() && replaceError(path, Links::FollowOwn) == 0 && fileStateAt(path) != *reg.fileState() &&
+        sink.askNoByDefault("", dataFileChangedQuestion(path)) != BoxAnswer::Yes)
+        return false;
     // The data file may be a link of the user's to a file of the user's.
     AtomicFileWriter writer(path, options.sync, Links::FollowOwn);
     if (!dataFileBytes(reg, [&](std::string_view bytes) { writer.write(bytes); }))
@@ -807,6 +850,7 @@ bool writeDataFile(const std::string& path, const Register& reg, MessageSink& si
         sink.show(BoxKind::Information, "", "Erro na criacao do arquivo Temporario");
         return false;
     }
+    reg.setFileState(fileStateAt(path));
     return true;
 }
 

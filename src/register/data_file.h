@@ -5,10 +5,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "register/file_state.h"
 #include "register/large_memory.h"
 #include "register/message_sink.h"
 #include "register/record.h"
@@ -50,26 +52,34 @@ struct LoadResult {
     int osError = 0;
     std::vector<ParsedLine, LargeAllocator<ParsedLine>> records; // in file order, each with 160 values
     std::vector<UnreadableLine> unreadable;
+    std::optional<FileState> state; // the file as read (FileState{} when missing); none when not read from a file
 };
 
 // The whole file's bytes.
 LoadResult parseDataFile(std::string_view bytes);
 
-// How a load meets a file that another program writes while it is read:
-// the file is read again, `tries` reads in all, `pause` apart, and refused
-// when it never holds still. `afterRead` (for tests) runs between a read
-// and the check that the file stayed as it was.
+// How a load meets a file that another program writes while it is read.
+// Each read is made under a read lease where one can be had: while another
+// program has the file open for writing, the load waits, `pause` apart, for
+// `writerWait` in all. Where no lease can be had the file's state before
+// and after the read tells. A read that a writer met is made again, `tries`
+// reads in all; the file is refused when it never holds still. `afterRead`
+// (for tests) runs between a read and the check that the file stayed as it
+// was, once the lease is let go; `whileLeased` while a lease is still held.
 struct LoadOptions {
     int tries = 5;
     std::chrono::milliseconds pause{50};
     std::function<void(int read)> afterRead;
+    std::chrono::milliseconds writerWait{3000};
+    std::function<void(int read)> whileLeased;
 };
 
-// LER_ARQ_IMP: loads the file at `path` read-only, into memory of our own.
-// A missing file is an empty register; a file that exists but cannot be
-// read shows "Erro de Leitura" through `sink`, one that keeps changing
-// while it is read dataFileChangingMessage, and either gives
-// Status::OpenFailed (an empty register that is never written).
+// LER_ARQ_IMP: loads the file at `path` read-only, into memory of our own;
+// nothing of the file stays open or mapped. A missing file is an empty
+// register; a file that exists but cannot be read shows "Erro de Leitura"
+// through `sink`, one that keeps changing or being written while it is read
+// dataFileChangingMessage, and either gives Status::OpenFailed (an empty
+// register that is never written).
 LoadResult LER_ARQ_IMP(const std::string& path, MessageSink& sink, const LoadOptions& options = {});
 
 // The message shown when the data file kept changing while it was read.
@@ -103,10 +113,17 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
 // from the load, after them) atomically. On failure the file on disk is
 // untouched, "Erro na criacao do arquivo Temporario" is shown and false
 // returned. Refuses to write at all when the load could not read the file.
-// A link at `path` is written through only when it and its file are the
-// user's.
-bool writeDataFile(const std::string& path, const Register& reg, MessageSink& sink,
-                   const WriteOptions& options = {});
+// A file that is no longer as the register last read or wrote it (when it
+// was read from a file) is
+// replaced only when the user answers yes to dataFileChangedQuestion (No is
+// the default; false and nothing written otherwise). The register then
+// remembers the file as written. A link at `path` is written through only
+// when it and its file are the user's.
+bool writeDataFile(const std::string& path, Register& reg, MessageSink& sink, const WriteOptions& options = {});
+
+// The question asked before a write replaces a data file another program
+// changed.
+std::string dataFileChangedQuestion(const std::string& path);
 
 // The message shown when a write is refused because the load failed.
 std::string dataFileWriteBlockedMessage();

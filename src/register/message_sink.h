@@ -16,6 +16,11 @@ public:
     // title and text are CP1252 bytes; an empty title means the kind's own
     // fixed title ("Informação", "Interrompido", "Alerta", none for questions).
     virtual BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) = 0;
+    // A question whose default button is No: for answers that lose data.
+    virtual BoxAnswer askNoByDefault(const std::string& title, const std::string& text)
+    {
+        return show(BoxKind::Question, title, text);
+    }
 };
 
 // Swallows every box; for code paths run without a user.

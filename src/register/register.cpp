@@ -47,6 +47,7 @@ void Register::adopt(LoadResult&& loaded, std::span<const std::size_t> order)
         permute(order, placed);
     unreadable_ = std::move(loaded.unreadable);
     writeBlocked_ = loaded.status == LoadResult::Status::OpenFailed;
+    fileState_ = loaded.state;
 }
 
 void Register::append(Record record, std::string line)

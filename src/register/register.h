@@ -2,6 +2,7 @@
 // The register: the employee records (MATGERAL) and, at the same position,
 // each record's stored line (MATTEXTO). One vector of entries holds both, so
 // no insertion, removal or reordering can separate a record from its line.
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,6 +62,10 @@ public:
     // The file existed but could not be read: it must not be overwritten.
     bool writeBlocked() const { return writeBlocked_; }
     void setWriteBlocked(bool b) { writeBlocked_ = b; }
+    // The data file as the register last read or wrote it; none for a
+    // register not read from a file.
+    const std::optional<FileState>& fileState() const { return fileState_; }
+    void setFileState(const FileState& state) { fileState_ = state; }
 
     // Opaque to callers. A record's stored line is kept only when it is a
     // save text; the line form is the record's encoding as it stands, or is
@@ -79,6 +84,7 @@ private:
     std::vector<ParsedLine, LargeAllocator<ParsedLine>> entries_;
     std::vector<UnreadableLine> unreadable_;
     bool writeBlocked_ = false;
+    std::optional<FileState> fileState_;
 };
 
 } // namespace qev

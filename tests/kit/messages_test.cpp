@@ -128,3 +128,31 @@ TEST_F(KitTest, LabelsAndBoxesShowMarkupAsText)
     MessageService::instance().show(BoxKind::Information, QString(), texts[1]);
     EXPECT_TRUE(whole);
 }
+
+// Return takes a real question's default button: Yes, or No for a question
+// asked with No as its default; scripted, an unanswered one takes it too.
+TEST_F(KitTest, AQuestionTakesItsDefaultButton)
+{
+    Window* w = shownWindow(QStringLiteral("Dono"));
+    ASSERT_TRUE(activate(w));
+    std::function<void()> answer = [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!box || box == w) {
+            QTimer::singleShot(10, answer);
+            return;
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    MessageService& service = MessageService::instance();
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(service.askNoByDefault(std::string(), "Substituir?"), BoxAnswer::No);
+    QTimer::singleShot(0, answer);
+    EXPECT_EQ(service.show(BoxKind::Question, QString(), QStringLiteral("Gravar?")), BoxAnswer::Yes);
+
+    ScriptedBoxes boxes;
+    EXPECT_EQ(service.askNoByDefault(std::string(), "Substituir?"), BoxAnswer::No);
+    boxes.answer(BoxAnswer::Yes);
+    EXPECT_EQ(service.askNoByDefault(std::string(), "Substituir?"), BoxAnswer::Yes);
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Question);
+}

@@ -28,7 +28,7 @@ Register load(const std::string& bytes)
     return reg;
 }
 
-std::string writeToString(const Register& reg)
+std::string writeToString(Register reg)
 {
     qev::test::TempFolder dir;
     qev::test::RecordingSink sink;

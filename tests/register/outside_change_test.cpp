@@ -9,9 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <fstream>
+#include <functional>
+#include <linux/capability.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -170,24 +174,97 @@ TEST(OutsideChange, AChangeAfterTheLoadReachesNothingLoadedAlsoWhileTheProgramIs
     }
 }
 
-TEST(OutsideChange, ASaveAfterTheFileWasCopiedOverWritesTheRegisterAsLoaded)
+// A file copied over the loaded one is replaced only when the user says
+// so; the register's own writes never ask.
+TEST(OutsideChange, ASaveOverAFileAnotherProgramChangedAsksFirst)
 {
     test::TempFolder dir;
     const std::string loadedBytes = registerFile(4000, "EMPREGADO");
     ASSERT_GT(loadedBytes.size(), std::size_t(1) << 20);
-    dir.write("QEVCLI.dat", loadedBytes);
-    dir.write("office.dat", test::dataFile({test::employeeLine(1, "OUTRO", "2021-02-02")}));
+    const std::string office = test::dataFile({test::employeeLine(1, "OUTRO", "2021-02-02")});
+    const std::string file = dir.file("QEVCLI.dat");
+    for (const BoxAnswer answer : {BoxAnswer::No, BoxAnswer::Yes}) {
+        SCOPED_TRACE(answer == BoxAnswer::Yes ? "yes" : "no");
+        dir.write("QEVCLI.dat", loadedBytes);
+        dir.write("office.dat", office);
+        test::RecordingSink sink;
+        sink.answer = answer;
+        Register reg;
+        reg.adopt(LER_ARQ_IMP(file, sink));
+        ASSERT_EQ(reg.size(), 4000u);
+        ASSERT_EQ(std::system(("cp '" + dir.file("office.dat") + "' '" + file + "'").c_str()), 0);
 
-    test::RecordingSink sink;
-    Register reg;
-    reg.adopt(LER_ARQ_IMP(dir.file("QEVCLI.dat"), sink));
-    ASSERT_EQ(reg.size(), 4000u);
-    ASSERT_EQ(std::system(("cp '" + dir.file("office.dat") + "' '" + dir.file("QEVCLI.dat") + "'").c_str()), 0);
+        EXPECT_EQ(writeDataFile(file, reg, sink, {false}), answer == BoxAnswer::Yes);
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].kind, BoxKind::Question);
+        EXPECT_EQ(sink.boxes[0].text, dataFileChangedQuestion(file));
+        EXPECT_TRUE(sink.questionsDefaultNo);
+        if (answer == BoxAnswer::No) {
+            EXPECT_EQ(dir.read("QEVCLI.dat"), office);
+            continue;
+        }
+        EXPECT_EQ(dir.read("QEVCLI.dat"), loadedBytes);
+        // Its own file now: the next saves ask nothing.
+        reg.remove(0);
+        ASSERT_TRUE(writeDataFile(file, reg, sink, {false}));
+        ASSERT_TRUE(writeDataFile(file, reg, sink, {false}));
+        EXPECT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(dir.read("QEVCLI.dat"), saveBytes(reg));
+    }
+}
 
-    EXPECT_EQ(reg.record(3999).raw(2), "EMPREGADO 004000");
-    ASSERT_TRUE(writeDataFile(dir.file("QEVCLI.dat"), reg, sink, {false}));
-    EXPECT_EQ(dir.read("QEVCLI.dat"), loadedBytes);
-    EXPECT_TRUE(sink.boxes.empty());
+// Each change another program may make between a load (or a save) and the
+// next save, and a file that was missing at the load.
+TEST(OutsideChange, EveryKindOfChangeSinceTheLastReadOrWriteIsAskedAbout)
+{
+    const std::string a = registerFile(3, "EMPREGADO A"), b = registerFile(3, "EMPREGADO B");
+    const struct {
+        const char* what;
+        bool existsAtLoad;
+        bool savedFirst; // one save of its own before the change
+        std::function<void(const test::TempFolder&)> change;
+        bool asked;
+    } cases[] = {
+        {"nothing", true, false, [](const test::TempFolder&) {}, false},
+        {"nothing, no file", false, false, [](const test::TempFolder&) {}, false},
+        {"rewritten in place after a save", true, true,
+         [&](const test::TempFolder& d) { rewriteInPlace(d.file("QEVCLI.dat"), b); }, true},
+        {"its times touched", true, false,
+         [](const test::TempFolder& d) {
+             ASSERT_EQ(::utimensat(AT_FDCWD, d.file("QEVCLI.dat").c_str(), nullptr, 0), 0);
+         },
+         true},
+        {"removed", true, false, [](const test::TempFolder& d) { ::unlink(d.file("QEVCLI.dat").c_str()); }, true},
+        {"created where there was none", false, false,
+         [&](const test::TempFolder& d) { d.write("QEVCLI.dat", b); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder dir;
+        const std::string file = dir.file("QEVCLI.dat");
+        if (c.existsAtLoad)
+            dir.write("QEVCLI.dat", a);
+        test::RecordingSink sink;
+        sink.answer = BoxAnswer::No;
+        Register reg;
+        reg.adopt(LER_ARQ_IMP(file, sink));
+        if (c.savedFirst) {
+            ASSERT_TRUE(writeDataFile(file, reg, sink, {false}));
+        }
+        // A change within the clock tick of the last one shows in the times.
+        std::this_thread::sleep_for(20ms);
+        c.change(dir);
+        const bool existed = dir.exists("QEVCLI.dat");
+        const std::string before = existed ? dir.read("QEVCLI.dat") : "";
+        EXPECT_EQ(writeDataFile(file, reg, sink, {false}), !c.asked);
+        EXPECT_EQ(sink.boxes.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            EXPECT_EQ(dir.exists("QEVCLI.dat"), existed);
+            if (existed) {
+                EXPECT_EQ(dir.read("QEVCLI.dat"), before);
+            }
+        }
+    }
 }
 
 TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
@@ -203,7 +280,7 @@ TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
     for (int load = 0; load < 9; ++load) {
         test::RecordingSink sink;
         Register reg;
-        reg.adopt(LER_ARQ_IMP(file, sink, {3, 5ms, {}}));
+        reg.adopt(LER_ARQ_IMP(file, sink, {3, 5ms, {}, 300ms, {}}));
         if (reg.writeBlocked()) {
             ++refused;
             EXPECT_EQ(reg.size(), 0u);
@@ -305,5 +382,172 @@ TEST(OutsideChange, AFileChangedWhileItIsReadIsReadAgainAndRefusedWhenItNeverHol
         EXPECT_FALSE(writeDataFile(file, reg, sink, {false}));
         EXPECT_EQ(sink.boxes.back().text, dataFileWriteBlockedMessage());
         EXPECT_EQ(dir.read("QEVCLI.dat"), before);
+    }
+}
+
+namespace {
+
+// The lines of /proc/locks about leases.
+std::vector<std::string> leaseLines()
+{
+    std::vector<std::string> lines;
+    std::ifstream in("/proc/locks");
+    for (std::string line; std::getline(in, line);)
+        if (line.find("LEASE") != std::string::npos)
+            lines.push_back(line);
+    return lines;
+}
+
+bool leaseBeingBroken()
+{
+    for (const std::string& line : leaseLines())
+        if (line.find("BREAKING") != std::string::npos)
+            return true;
+    return false;
+}
+
+// CAP_LEASE off in the calling thread for as long as it lives: a file of
+// another user then gets no lease, as for any user but root.
+class WithoutLeaseCapability {
+public:
+    WithoutLeaseCapability()
+    {
+        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+        dropped[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+        ok_ = ok_ && ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~WithoutLeaseCapability()
+    {
+        if (ok_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
+
+} // namespace
+
+// Another program that writes the file in chunks with pauses between them,
+// holding it open meanwhile: a pause leaves the file's times as they were,
+// yet no load takes a part written so far or a mix of two registers. A
+// load either gets one whole register or refuses the file (after waiting
+// for the writer), and then never writes it.
+TEST(OutsideChange, AWriterThatPausesBetweenItsChunksIsNeverLoadedHalfDone)
+{
+    const std::string a = registerFile(3000, "EMPREGADO A"), b = registerFile(3000, "EMPREGADO B");
+    ASSERT_EQ(a.size(), b.size());
+    const struct {
+        const char* what;
+        test::WritePattern pattern;
+    } writers[] = {
+        {"truncated, then written in chunks 10 ms apart", {true, 64 << 10, 10ms}},
+        {"truncated, then written in chunks 150 ms apart", {true, 256 << 10, 150ms}},
+        {"rewritten in place in chunks 10 ms apart", {false, 64 << 10, 10ms}},
+        {"rewritten in place in chunks 150 ms apart", {false, 256 << 10, 150ms}},
+    };
+    for (const auto& w : writers) {
+        SCOPED_TRACE(w.what);
+        test::TempFolder dir;
+        const std::string file = dir.file("QEVCLI.dat");
+        dir.write("QEVCLI.dat", a);
+        test::RewritingProgram writer(file, b, a, w.pattern);
+        LoadOptions options;
+        options.writerWait = 1s;
+        for (int load = 0; load < 6; ++load) {
+            test::RecordingSink sink;
+            Register reg;
+            reg.adopt(LER_ARQ_IMP(file, sink, options));
+            if (reg.writeBlocked()) {
+                EXPECT_EQ(reg.size(), 0u);
+                ASSERT_EQ(sink.boxes.size(), 1u);
+                EXPECT_EQ(sink.boxes[0].text, dataFileChangingMessage(file));
+                EXPECT_FALSE(writeDataFile(file, reg, sink, {false}));
+                continue;
+            }
+            for (const auto& box : sink.boxes)
+                ADD_FAILURE() << box.text;
+            EXPECT_TRUE(reg.unreadable().empty());
+            const std::string bytes = saveBytes(reg);
+            EXPECT_TRUE(bytes == a || bytes == b) << "a register of " << reg.size() << " employees, not whole";
+            std::this_thread::sleep_for(w.pattern.pause * 3);
+        }
+    }
+}
+
+// A writer that opens the file while it is read breaks the load's lease:
+// its open waits until the read is done, and the file is read again once it
+// has written. The break's signal harms nothing, and no lease is left.
+TEST(OutsideChange, AWriterThatOpensTheFileDuringTheReadHasItReadAgain)
+{
+    test::TempFolder dir;
+    const std::string a = registerFile(3, "EMPREGADO A"), b = registerFile(4, "EMPREGADO B");
+    const std::string file = dir.file("QEVCLI.dat");
+    dir.write("QEVCLI.dat", a);
+    pid_t writer = -1;
+    int leasedReads = 0;
+    LoadOptions options;
+    options.whileLeased = [&](int) {
+        if (++leasedReads > 1)
+            return;
+        writer = ::fork();
+        if (writer == 0) {
+            const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+            const bool written = fd >= 0 && ::write(fd, b.data(), b.size()) == ssize_t(b.size());
+            ::_exit(written && ::close(fd) == 0 ? 0 : 1);
+        }
+        const auto deadline = std::chrono::steady_clock::now() + 10s;
+        while (!leaseBeingBroken() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(1ms);
+        EXPECT_TRUE(leaseBeingBroken());
+    };
+    test::RecordingSink sink;
+    Register reg;
+    reg.adopt(LER_ARQ_IMP(file, sink, options));
+    ASSERT_GT(writer, 0);
+    int status = -1;
+    ASSERT_EQ(::waitpid(writer, &status, 0), writer);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_GE(leasedReads, 2);
+    EXPECT_TRUE(sink.boxes.empty());
+    EXPECT_TRUE(saveBytes(reg) == b);
+    EXPECT_EQ(leaseLines(), std::vector<std::string>{});
+}
+
+// Where no lease can be had (a file of another user) the file is loaded as
+// before, and a change during the read still makes it read again.
+TEST(OutsideChange, AFileWithoutALeaseIsStillLoadedAndAChangeDuringTheReadCaught)
+{
+    const std::string a = registerFile(3, "EMPREGADO A"), b = registerFile(3, "EMPREGADO B");
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "rewritten during the first read" : "left alone");
+        test::TempFolder dir;
+        const std::string file = dir.file("QEVCLI.dat");
+        dir.write("QEVCLI.dat", a);
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        std::this_thread::sleep_for(40ms); // written long before the load
+        int leased = 0, reads = 0;
+        LoadOptions options;
+        options.whileLeased = [&](int) { ++leased; };
+        options.afterRead = [&](int read) {
+            reads = read;
+            if (changed && read == 1)
+                rewriteInPlace(file, b);
+        };
+        test::RecordingSink sink;
+        Register reg;
+        {
+            WithoutLeaseCapability noLease;
+            ASSERT_TRUE(noLease.ok());
+            reg.adopt(LER_ARQ_IMP(file, sink, options));
+        }
+        EXPECT_EQ(leased, 0);
+        EXPECT_EQ(reads, changed ? 2 : 1);
+        EXPECT_TRUE(sink.boxes.empty());
+        EXPECT_TRUE(saveBytes(reg) == (changed ? b : a));
     }
 }

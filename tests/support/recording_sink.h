@@ -1,5 +1,5 @@
 #pragma once
-// A MessageSink that records every box; questions are answered yes.
+// A MessageSink that records every box; questions are answered `answer`.
 #include <string>
 #include <vector>
 
@@ -18,9 +18,16 @@ public:
     BoxAnswer show(BoxKind kind, const std::string& title, const std::string& text) override
     {
         boxes.push_back({kind, title, text});
-        return kind == BoxKind::Question ? BoxAnswer::Yes : BoxAnswer::Ok;
+        return kind == BoxKind::Question ? answer : BoxAnswer::Ok;
+    }
+    BoxAnswer askNoByDefault(const std::string& title, const std::string& text) override
+    {
+        questionsDefaultNo = true;
+        return show(BoxKind::Question, title, text);
     }
     std::vector<ShownBox> boxes;
+    BoxAnswer answer = BoxAnswer::Yes;
+    bool questionsDefaultNo = false; // a question was asked with No as its default
 };
 
 } // namespace qev::test

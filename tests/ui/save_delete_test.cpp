@@ -1,11 +1,14 @@
 // Save and delete as a user drives them, checked on the grid, the form and
 // the bytes of QEVCLI.dat.
 #include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <thread>
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -423,15 +426,18 @@ namespace {
 // a mode bit alone would not stop the write: the writer refuses a read-only
 // file itself, a path under a regular file fails with ENOTDIR and a file
 // size limit with EFBIG.
+// A fault that changes the file's mode is a change of the file by another
+// program: the retry asks before replacing it.
 struct WriteFault {
     const char* what;
     std::function<void(const TempFolder&)> set;
     std::function<void(const TempFolder&)> clear;
+    bool changesTheFile = false;
 };
 
 const WriteFault kWriteFaults[] = {
     {"read-only file", [](const TempFolder& f) { ::chmod(f.file("QEVCLI.dat").c_str(), 0444); },
-     [](const TempFolder& f) { ::chmod(f.file("QEVCLI.dat").c_str(), 0644); }},
+     [](const TempFolder& f) { ::chmod(f.file("QEVCLI.dat").c_str(), 0644); }, true},
     {"path under a regular file",
      [](const TempFolder& f) {
          f.write("plain", "x");
@@ -532,7 +538,16 @@ TEST_F(RecordFormTest, FailedWriteChangesNothingAndARetryWorks)
             clearBoxes();
             if (command == Delete)
                 answer(BoxAnswer::Yes);
+            if (fault.changesTheFile)
+                answer(BoxAnswer::Yes);
             press(command == Delete ? Qt::Key_F4 : Qt::Key_F7);
+            if (fault.changesTheFile) {
+                const std::size_t at = command == Delete ? 1 : 0;
+                ASSERT_GT(boxes().size(), at);
+                EXPECT_EQ(boxes()[at].text, toQString(dataFileChangedQuestion(ui::app().state.ARQLEI)));
+                if (command != Delete)
+                    clearBoxes(); // a delete's success box comes after it
+            }
             EXPECT_EQ(ui::app().state.LNOVO, 0);
             const auto lines = dataLines();
             switch (command) {
@@ -564,6 +579,73 @@ TEST_F(RecordFormTest, FailedWriteChangesNothingAndARetryWorks)
     }
 }
 
+// Another program copied its register over QEVCLI.dat after the load: a
+// save or a delete asks before replacing it, No by default. No writes
+// nothing and keeps the edit on the form, as a failed write does; Yes
+// replaces the file, and the next save asks nothing.
+TEST_F(RecordFormTest, SaveAndDeleteAskBeforeReplacingAFileAnotherProgramChanged)
+{
+    const std::string office = qev::test::dataFile({employee(9, "9", "OUTRO ESCRITORIO", "2021-02-02")});
+    enum Command { Change, Delete };
+    for (Command command : {Change, Delete}) {
+        for (bool yes : {false, true}) {
+            SCOPED_TRACE(std::string(command == Change ? "F7" : "F4") + (yes ? " / yes" : " / no"));
+            TearDown();
+            start({kAna, kBia, kCarlos});
+            selectRow(2);
+            if (command == Change) {
+                press(Qt::Key_F3);
+                retype(QStringLiteral("T_nome"), QStringLiteral("BEATRIZ NOVA"));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past the load's clock tick
+            folder().write("office.dat", office);
+            ASSERT_EQ(std::system(("cp '" + folder().file("office.dat") + "' '" + folder().file("QEVCLI.dat") + "'")
+                                      .c_str()),
+                      0);
+            clearBoxes();
+            if (command == Delete)
+                answer(BoxAnswer::Yes);
+            if (yes)
+                answer(BoxAnswer::Yes); // unanswered, the box takes its default
+            press(command == Delete ? Qt::Key_F4 : Qt::Key_F7);
+
+            const QString question = toQString(dataFileChangedQuestion(ui::app().state.ARQLEI));
+            const std::size_t at = command == Delete ? 1 : 0;
+            ASSERT_GT(boxes().size(), at);
+            EXPECT_EQ(boxes()[at].kind, BoxKind::Question);
+            EXPECT_EQ(boxes()[at].text, question);
+            if (!yes) {
+                EXPECT_EQ(boxes().size(), at + 1);
+                EXPECT_EQ(dataFile(), office);
+                EXPECT_EQ(ui::app().state.MATGERAL.size(), 3u);
+                EXPECT_EQ(gridName(2), "BEATRIZ COSTA");
+                if (command == Change) {
+                    EXPECT_EQ(ui::app().state.LNOVO, 2);
+                    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("BEATRIZ NOVA"));
+                }
+                continue;
+            }
+            EXPECT_EQ(ui::app().state.LNOVO, 0);
+            if (command == Change) {
+                EXPECT_EQ(boxes().size(), 1u);
+                const auto lines = dataLines();
+                ASSERT_EQ(lines.size(), 3u);
+                EXPECT_EQ(recordOf(lines[1]).raw(2), "BEATRIZ NOVA");
+            } else {
+                EXPECT_EQ(boxTexts().back(), QStringLiteral("Registro Excluido com sucesso!!"));
+                EXPECT_EQ(dataLines(), (std::vector<std::string>{kAna, kCarlos}));
+            }
+            // The file is its own write now.
+            clearBoxes();
+            press(Qt::Key_F3);
+            retype(QStringLiteral("T_nome"), QStringLiteral("ANTONIA"));
+            press(Qt::Key_F7);
+            EXPECT_TRUE(boxTexts().empty());
+            EXPECT_EQ(ui::app().state.LNOVO, 0);
+        }
+    }
+}
+
 // A new employee whose write failed is not in the register; saving the
 // form again (name changed, file writable again) stores it once, under a
 // code of its own.
@@ -579,8 +661,9 @@ TEST_F(RecordFormTest, NewEmployeeSavedAgainAfterAFailedWriteGetsItsOwnCode)
     ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
     clearBoxes();
     retype(QStringLiteral("T_nome"), QStringLiteral("DORA LIMA"));
+    answer(BoxAnswer::Yes); // its mode set back: a change of the file
     press(Qt::Key_F7);
-    EXPECT_TRUE(boxTexts().empty());
+    EXPECT_EQ(boxTexts(), std::vector<QString>{toQString(dataFileChangedQuestion(file))});
     EXPECT_EQ(ui::app().state.LNOVO, 0);
     const auto lines = dataLines();
     ASSERT_EQ(lines.size(), 3u);
