@@ -16,6 +16,7 @@
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -388,19 +389,27 @@ TEST(OutsideChange, AFileChangedWhileItIsReadIsReadAgainAndRefusedWhenItNeverHol
 namespace {
 
 // The lines of /proc/locks about leases.
-std::vector<std::string> leaseLines()
+// The leases on one file: /proc/locks lists every process's, and tests
+// running beside this one take leases of their own.
+std::vector<std::string> leaseLines(const std::string& file)
 {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0)
+        return {};
+    char id[64];
+    std::snprintf(id, sizeof id, " %02x:%02x:%lu ", major(st.st_dev), minor(st.st_dev),
+                  static_cast<unsigned long>(st.st_ino));
     std::vector<std::string> lines;
     std::ifstream in("/proc/locks");
     for (std::string line; std::getline(in, line);)
-        if (line.find("LEASE") != std::string::npos)
+        if (line.find("LEASE") != std::string::npos && line.find(id) != std::string::npos)
             lines.push_back(line);
     return lines;
 }
 
-bool leaseBeingBroken()
+bool leaseBeingBroken(const std::string& file)
 {
-    for (const std::string& line : leaseLines())
+    for (const std::string& line : leaseLines(file))
         if (line.find("BREAKING") != std::string::npos)
             return true;
     return false;
@@ -501,9 +510,9 @@ TEST(OutsideChange, AWriterThatOpensTheFileDuringTheReadHasItReadAgain)
             ::_exit(written && ::close(fd) == 0 ? 0 : 1);
         }
         const auto deadline = std::chrono::steady_clock::now() + 10s;
-        while (!leaseBeingBroken() && std::chrono::steady_clock::now() < deadline)
+        while (!leaseBeingBroken(file) && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(1ms);
-        EXPECT_TRUE(leaseBeingBroken());
+        EXPECT_TRUE(leaseBeingBroken(file));
     };
     test::RecordingSink sink;
     Register reg;
@@ -515,7 +524,7 @@ TEST(OutsideChange, AWriterThatOpensTheFileDuringTheReadHasItReadAgain)
     EXPECT_GE(leasedReads, 2);
     EXPECT_TRUE(sink.boxes.empty());
     EXPECT_TRUE(saveBytes(reg) == b);
-    EXPECT_EQ(leaseLines(), std::vector<std::string>{});
+    EXPECT_EQ(leaseLines(file), std::vector<std::string>{});
 }
 
 // Where no lease can be had (a file of another user) the file is loaded as
