@@ -165,7 +165,8 @@ TEST_F(PrinterBackendTest, ARefusedJobShowsTheBoxAndEndsFalse)
     p->RELEASE();
     oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Exclamation);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
     EXPECT_THAT(boxes.shown()[0].text.toStdString(), HasSubstr("Office"));
 }
 
