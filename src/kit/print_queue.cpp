@@ -5,6 +5,7 @@
 #include "kit/printer_error.h"
 #include "register/cp1252.h"
 
+#include <QPaintEngine>
 #include <QPrinter>
 #include <cups/cups.h>
 
@@ -12,10 +13,14 @@ namespace qev::kit {
 
 namespace {
 
-// The CUPS queue the printer's jobs go to; empty when it writes a file.
+// The CUPS queue the printer's jobs go to; empty when it writes a file or
+// records the pages of Qt's page preview (its paint engine then records
+// pictures, and no job goes anywhere).
 QString queueOf(const QPrinter& printer)
 {
     if (printer.outputFormat() != QPrinter::NativeFormat || !printer.outputFileName().isEmpty())
+        return {};
+    if (const QPaintEngine* engine = printer.paintEngine(); engine && engine->type() == QPaintEngine::Picture)
         return {};
     // Qt names an instance "queue/instance"; the server knows the queue.
     return printer.printerName().section(QLatin1Char('/'), 0, 0);

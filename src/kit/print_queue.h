@@ -20,7 +20,7 @@ struct PrintAnswer {
 PrintAnswer queueAnswer(const QString& queue);
 
 // The same for the printer before a job starts on it; a printer that writes
-// to a file is taken.
+// to a file or records the page preview is taken.
 PrintAnswer printerAnswer(const QPrinter& printer);
 
 // Ends the job on the printer with `submit` (QPainter::end(),

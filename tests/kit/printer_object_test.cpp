@@ -279,7 +279,13 @@ TEST_F(PrinterObjectTest, AJobThePrintServerRefusesIsReportedWithItsReason)
             p.jobFailed = [&](const QString& reason) { reasons << reason; };
             p.selectPrinter(std::nullopt, preview);
             setUp(p);
-            kit::seams().runPreview = [](QDialog& dialog) { dialog.findChild<QPrintPreviewWidget*>()->print(); };
+            kit::seams().runPreview = [](QDialog& dialog) {
+                // The preview shows the page whatever the queue says.
+                auto* view = dialog.findChild<QPrintPreviewWidget*>();
+                view->updatePreview();
+                EXPECT_EQ(view->pageCount(), 1);
+                view->print();
+            };
             if (p.startDoc(QStringLiteral("Refused"))) {
                 drawPage(p, QStringLiteral("Lost"));
                 if (!r.during.empty())
