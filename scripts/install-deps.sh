@@ -12,7 +12,7 @@ PACKAGES=(
   poppler-utils unzip xvfb xauth python3 python3-aiosmtpd
   fonts-liberation2 fonts-urw-base35 fontconfig
   clang libclang-rt-14-dev
-  cups-daemon cups-client libxlsxwriter-dev libxml2-utils openssl
+  cups-daemon cups-client libcups2-dev libxlsxwriter-dev libxml2-utils openssl
 )
 
 missing=()

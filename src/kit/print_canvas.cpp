@@ -185,23 +185,25 @@ bool MmCanvas::picture(double top, double left, double height, double width, con
     return true;
 }
 
-bool printPictures(QPrinter& printer, const std::vector<QPicture>& pages)
+PrintAnswer printPictures(QPrinter& printer, const std::vector<QPicture>& pages)
 {
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    int first = 1, last = int(pages.size());
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::max(first, printer.fromPage());
-        last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
-    }
-    for (int page = first; page <= last; ++page) {
-        if (page > first)
-            printer.newPage();
-        // drawPicture scales the recorded page to the printer itself.
-        painter.drawPicture(0, 0, pages[std::size_t(page - 1)]);
-    }
-    return painter.end() && printer.printerState() != QPrinter::Error;
+    return printJob(printer, [&] {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        int first = 1, last = int(pages.size());
+        if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+            first = std::max(first, printer.fromPage());
+            last = std::min(last, printer.toPage() > 0 ? printer.toPage() : last);
+        }
+        for (int page = first; page <= last; ++page) {
+            if (page > first)
+                printer.newPage();
+            // drawPicture scales the recorded page to the printer itself.
+            painter.drawPicture(0, 0, pages[std::size_t(page - 1)]);
+        }
+        return painter.end();
+    });
 }
 
 } // namespace qev::kit

@@ -2,6 +2,8 @@
 // What the two print systems of the kit share: CUPS printers through Qt
 // PrintSupport, Windows paper codes, print fonts, and drawing in millimetres
 // from the paper's top-left corner on a printer or on a recorded page.
+#include "kit/print_queue.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPageSize>
@@ -92,7 +94,8 @@ double textWidth(QPaintDevice& device, const QFont& font, const QString& text);
 double ascent(QPaintDevice& device, const QFont& font);
 
 // Replays recorded pages on a printer, one page each, from the paper's
-// corner. False when the printer could not start or end the job.
-bool printPictures(QPrinter& printer, const std::vector<QPicture>& pages);
+// corner. Refused, with the print server's reason, when the queue takes no
+// jobs or refused this one, or when the printer could not start or end it.
+PrintAnswer printPictures(QPrinter& printer, const std::vector<QPicture>& pages);
 
 } // namespace qev::kit

@@ -2,6 +2,7 @@
 #include "kit/print_preview.h"
 
 #include "kit/message_box.h"
+#include "kit/print_queue.h"
 #include "kit/seams.h"
 #include "register/safe_file.h"
 
@@ -198,8 +199,8 @@ void PrintPreviewWindow::print()
     if (!choosePrinter(*printer_, this))
         return;
     printer_->setFullPage(true);
-    if (!printPictures(*printer_, pages_))
-        alertBox(texts_.printFailed + printer_->printerName());
+    if (const PrintAnswer answer = printPictures(*printer_, pages_); !answer.taken)
+        printerErrorBox(printer_->printerName(), answer.reason);
 }
 
 void PrintPreviewWindow::save()

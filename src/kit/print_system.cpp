@@ -3,6 +3,7 @@
 
 #include "kit/message_box.h"
 #include "kit/print_preview.h"
+#include "kit/print_queue.h"
 #include "kit/seams.h"
 
 #include <QCollator>
@@ -50,7 +51,6 @@ PreviewTexts portugueseTexts()
     t.save = QStringLiteral("Salvar");
     t.close = QStringLiteral("Fechar");
     t.saveFailed = QStringLiteral("Arquivo nao foi gravado :\r\n");
-    t.printFailed = QStringLiteral("Documento nao foi impresso na impressora ");
     t.paperRefused = QStringLiteral("Papel nao suportado pela impressora ");
     return t;
 }
@@ -208,6 +208,11 @@ QString jobName(const QString& title)
 int startDoc(PrintContext& dc, const QString& name)
 {
     dc.printer().setDocName(name);
+    dc.failure.clear();
+    if (const PrintAnswer answer = printerAnswer(dc.printer()); !answer.taken) {
+        dc.failure = answer.reason;
+        return 0;
+    }
     if (!dc.painter().begin(&dc.printer()))
         return 0;
     dc.pageStarted = false;
@@ -218,7 +223,9 @@ bool endDoc(PrintContext& dc)
 {
     if (!dc.painter().isActive())
         return false;
-    return dc.painter().end() && dc.printer().printerState() != QPrinter::Error;
+    const PrintAnswer answer = handOver(dc.printer(), [&dc] { return dc.painter().end(); });
+    dc.failure = answer.reason;
+    return answer.taken;
 }
 
 void startPage(PrintContext& dc)

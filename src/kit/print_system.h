@@ -51,6 +51,8 @@ public:
     double penWidth = 0.1; // mm
     QColor penColor = Qt::black;
     bool pageStarted = false;
+    // The print system's reason when startDoc() or endDoc() failed.
+    QString failure;
 
 private:
     std::shared_ptr<QPrinter> printer_;
@@ -82,7 +84,7 @@ struct PrinterProperties {
 
 struct PreviewTexts {
     QString title, page, first, previous, next, last, zoomIn, zoomOut, thumbnails, print, save, close,
-        saveFailed, printFailed, paperRefused;
+        saveFailed, paperRefused;
 };
 
 struct KitPrintState {
@@ -125,9 +127,11 @@ QString GETDEFAULTPRINTER();
 PrinterProperties printerProperties(const PrinterSetup& setup);
 
 QString jobName(const QString& title);
-// A job on the context's printer: its identifier, 0 when the printer refused it.
+// A job on the context's printer: its identifier, 0 when the printer
+// refused it (the print server is asked first; its reason in dc.failure).
 int startDoc(PrintContext& dc, const QString& jobName);
-// False when the job could not be completed.
+// False when the job could not be completed, the print server's answer to
+// the job's hand-over included (its reason in dc.failure).
 bool endDoc(PrintContext& dc);
 void startPage(PrintContext& dc);
 void endPage(PrintContext& dc);

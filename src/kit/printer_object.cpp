@@ -1,6 +1,7 @@
 // The printer back-end's printer object over QPrinter, QPainter and QPrintPreviewDialog.
 #include "kit/printer_object.h"
 
+#include "kit/print_queue.h"
 #include "kit/seams.h"
 
 #include <QAction>
@@ -26,6 +27,7 @@ PrinterObject::~PrinterObject()
 void PrinterObject::selectPrinter(const std::optional<QString>& name, bool preview, QWidget* parent)
 {
     error_ = 0;
+    refusal_.clear();
     preview_ = preview;
     owner_ = parent;
     printer_.reset();
@@ -41,6 +43,11 @@ void PrinterObject::selectPrinter(const std::optional<QString>& name, bool previ
         }
     } else {
         printer_ = openPrinter(name ? *name : default_);
+        // A queue removed since the list was read, say: the server says why.
+        if (!printer_ && name && !name->isEmpty()) {
+            const PrintAnswer answer = queueAnswer(*name);
+            refusal_ = answer.taken ? QString() : answer.reason;
+        }
     }
     if (!printer_)
         error_ = 1;
@@ -128,11 +135,11 @@ void PrinterObject::setQuality(int dotsPerInch)
         printer_->setResolution(dotsPerInch);
 }
 
-void PrinterObject::failed()
+void PrinterObject::failed(const QString& reason)
 {
     jobFailed_ = true;
     if (jobFailed)
-        jobFailed();
+        jobFailed(reason);
 }
 
 bool PrinterObject::startDoc(const QString& title)
@@ -145,8 +152,12 @@ bool PrinterObject::startDoc(const QString& title)
     jobFailed_ = false;
     if (preview_)
         return true;
+    if (const PrintAnswer answer = printerAnswer(*printer_); !answer.taken) {
+        failed(answer.reason);
+        return false;
+    }
     if (!painter_.begin(printer_.get())) {
-        failed();
+        failed({});
         return false;
     }
     return true;
@@ -249,8 +260,8 @@ bool PrinterObject::endDoc()
     if (!preview_) {
         if (!painter_.isActive())
             return false;
-        if (!painter_.end() || printer_->printerState() == QPrinter::Error) {
-            failed();
+        if (const PrintAnswer answer = handOver(*printer_, [this] { return painter_.end(); }); !answer.taken) {
+            failed(answer.reason);
             return false;
         }
         return true;
@@ -260,8 +271,8 @@ bool PrinterObject::endDoc()
     QPrintPreviewDialog dialog(printer_.get(), owner_);
     dialog.setWindowTitle(printer_->docName());
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this](QPrinter* target) {
-        if (!printPictures(*target, pages_))
-            failed();
+        if (const PrintAnswer answer = printPictures(*target, pages_); !answer.taken)
+            failed(answer.reason);
     });
     if (auto* view = dialog.findChild<QPrintPreviewWidget*>())
         view->setZoomFactor(previewScale_ / 4);

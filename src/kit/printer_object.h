@@ -42,9 +42,11 @@ public:
     // preview the pages are recorded and shown at endDoc(), in front of the
     // parent as the print dialog is. error() is
     // non-zero when no printer could be had: a name no installed printer
-    // bears, the dialog cancelled, no printer at all.
+    // bears, the dialog cancelled, no printer at all. refusal() then holds
+    // the print system's reason for a named printer it could not give.
     void selectPrinter(const std::optional<QString>& name, bool preview, QWidget* parent = nullptr);
     int error() const { return error_; }
+    const QString& refusal() const { return refusal_; }
     QPrinter* printer() const { return printer_.get(); }
     bool previewing() const { return preview_; }
 
@@ -79,8 +81,10 @@ public:
     double previewScale() const { return previewScale_; }
 
     // --- document. startDoc() and endDoc() are false when the printer
-    // refused the job (the job-failed handler has been told); in preview
-    // mode the job starts only when the user prints from the preview.
+    // refused the job (the job-failed handler has been told): the print
+    // server is asked before the job starts, and its answer to the job
+    // itself is read when the job is handed over; in preview mode the job
+    // starts only when the user prints from the preview.
     bool startDoc(const QString& title);
     void startPage();
     void endPage();
@@ -113,21 +117,22 @@ public:
     const std::vector<QPicture>& pages() const { return pages_; }
 
     // Called when a job the printer refused or ended in error (the preview's
-    // print included).
-    std::function<void()> jobFailed;
+    // print included), with the print system's reason ("" for none).
+    std::function<void(const QString& reason)> jobFailed;
 
 private:
     static QString key(const QString& name) { return name.trimmed().toLower(); }
     QFont fontOf(const FontSpec& spec) const;
     MmCanvas canvas();
     QPen penNamed(const QString& name);
-    void failed();
+    void failed(const QString& reason);
 
     QStringList printers_, ports_;
     QString default_;
     std::unique_ptr<QPrinter> printer_;
     QPointer<QWidget> owner_; // the print dialog's and the preview's parent
     int error_ = 0;
+    QString refusal_;
     bool preview_ = false;
     double previewScale_ = 2;
 

@@ -1,5 +1,7 @@
 #include "print/print_base.h"
 
+#include "kit/printer_error.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <random>
@@ -56,6 +58,11 @@ void TPRINTBASE::showBox(BoxKind kind, const std::string& title, const std::stri
 {
     if (MessageSink* boxes = printServices().boxes)
         boxes->show(kind, title, text);
+}
+
+void TPRINTBASE::showPrinterError(const std::string& printer, const std::string& reason) const
+{
+    showBox(BoxKind::Stop, kPrinterErrorTitle, printerErrorText(printer, reason));
 }
 
 void TPRINTBASE::setUnitFactors(double size)
@@ -119,10 +126,10 @@ void TPRINTBASE::PRINTDOS()
 bool TPRINTBASE::printTempFile()
 {
     const auto& port = printServices().printerPort;
-    std::string why = "no printer port";
-    if (port && port(tempfile, why))
+    std::string printer, why = "no printer port";
+    if (port && port(tempfile, printer, why))
         return true;
-    showBox(BoxKind::Exclamation, "", "Nao foi possivel imprimir\r\n" + why);
+    showPrinterError(printer, why);
     return false;
 }
 

@@ -48,8 +48,9 @@ struct PrintServices {
     // True while the window kit's own print preview (KITPRINT) is open.
     std::function<bool()> kitPreviewOpen;
     // The printer port of PRINTDOS: a file to the default printer as a raw
-    // job; false with the reason in `why` when it was not taken.
-    std::function<bool(const std::string& file, std::string& why)> printerPort;
+    // job; the printer's name in `printer` ("" for none), and false with
+    // the print system's reason in `why` when it was not taken.
+    std::function<bool(const std::string& file, std::string& printer, std::string& why)> printerPort;
 };
 
 PrintServices& printServices();
@@ -263,6 +264,9 @@ protected:
     double colMm(double col) const { return col * nmhor + 2 * nhfij; }
     // The program's boxes (no-op when none are bound).
     void showBox(BoxKind kind, const std::string& title, const std::string& text) const;
+    // The "Erro de impressora" box of a print that did not reach the
+    // printer, with the print system's reason (CP1252).
+    void showPrinterError(const std::string& printer, const std::string& reason) const;
 };
 
 // Alignment padding of PRINTDATA in row/column units: the blanks put in front

@@ -11,13 +11,16 @@ constexpr int kStartMs = 30000;
 constexpr int kRunMs = 120000;
 } // namespace
 
-PortResult sendToPrinterPort(const std::string& file)
+PortResult sendToPrinterPort(const std::string& file, const std::string& printer)
 {
+    QStringList args;
+    if (!printer.empty())
+        args << QStringLiteral("-d") << QString::fromUtf8(utf8FromCp1252(printer));
+    args << QStringLiteral("-o") << QStringLiteral("raw") << QStringLiteral("--") << QString::fromStdString(file);
     QProcess lp;
     lp.setProcessChannelMode(QProcess::SeparateChannels);
     lp.setStandardInputFile(QProcess::nullDevice());
-    lp.start(QStringLiteral("lp"), {QStringLiteral("-o"), QStringLiteral("raw"), QStringLiteral("--"),
-                                    QString::fromStdString(file)});
+    lp.start(QStringLiteral("lp"), args);
     if (!lp.waitForStarted(kStartMs))
         return {false, "lp: " + lp.errorString().toStdString()};
     if (!lp.waitForFinished(kRunMs)) {

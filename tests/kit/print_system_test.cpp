@@ -279,6 +279,37 @@ TEST_F(KitPrintTest, PreviewWindowPagesZoomsShowsThumbnailsAndPrints)
     EXPECT_EQ(submitted("Office"), 0u);
 }
 
+TEST_F(KitPrintTest, AJobThePrintServerRefusesFailsWithItsReasonAndThePreviewSaysSo)
+{
+    addPrinter("Office", true);
+    kit::ScriptedBoxes boxes;
+    {
+        kit::PrintContext& dc = *stateFor(QStringLiteral("Office"), false).drawing;
+        // Rejecting jobs before the job starts.
+        ASSERT_EQ(printServer().run({"cupsreject", "-r", "Sem papel", "Office"}), 0);
+        EXPECT_EQ(kit::startDoc(dc, QStringLiteral("Refused")), 0);
+        EXPECT_EQ(dc.failure, QStringLiteral("Sem papel"));
+        // Rejecting them while the page is drawn: the job's own answer.
+        ASSERT_EQ(printServer().run({"cupsaccept", "Office"}), 0);
+        ASSERT_GT(kit::startDoc(dc, QStringLiteral("Refused later")), 0);
+        kit::startPage(dc);
+        kit::printLine(dc, 20, 20, 20, 100, 0.3, Qt::black, true, true, false);
+        ASSERT_EQ(printServer().run({"cupsreject", "-r", "Sem toner", "Office"}), 0);
+        EXPECT_FALSE(kit::endDoc(dc));
+        EXPECT_FALSE(dc.failure.isEmpty());
+    }
+    kit::KitPrintState& s = stateFor(QStringLiteral("Office"), true);
+    recordPages(s, 1);
+    kit::seams().choosePrinter = [](QPrinter&, QWidget*) { return true; };
+    kit::seams().runPreview = [](QDialog& dialog) { static_cast<kit::PrintPreviewWindow&>(dialog).print(); };
+    kit::showPreview();
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+    EXPECT_EQ(boxes.shown()[0].text, QStringLiteral("Documento nao foi impresso na impressora :\r\nOffice\r\nSem toner"));
+    EXPECT_EQ(submitted("Office"), 0u);
+}
+
 TEST_F(KitPrintTest, PreviewSavesThePagesAsAPdfOrSaysItCouldNot)
 {
     addPrinter("Office", true);

@@ -229,7 +229,7 @@ TEST_F(PrinterObjectTest, APrinterThatRefusesTheJobIsReported)
     int failures = 0;
     {
         kit::PrinterObject p;
-        p.jobFailed = [&] { ++failures; };
+        p.jobFailed = [&](const QString&) { ++failures; };
         p.selectPrinter(std::nullopt, false);
         setUp(p);
         EXPECT_FALSE(p.startDoc(QStringLiteral("Refused")));
@@ -249,6 +249,74 @@ TEST_F(PrinterObjectTest, APrinterThatRefusesTheJobIsReported)
         qputenv("TMPDIR", oldTemp);
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(submitted("Office"), 0u);
+}
+
+// What the print server does to the queue: before the job starts, or while
+// its pages are drawn (so only its answer to the job itself tells).
+struct Refusal {
+    const char* name;
+    std::vector<std::string> before, during;
+    const char* reason; // "": any reason the server gives
+};
+
+const Refusal kRefusals[] = {
+    {"rejecting jobs", {"cupsreject", "-r", "Sem papel", "Office"}, {}, "Sem papel"},
+    {"rejected while drawn", {}, {"cupsreject", "-r", "Sem toner", "Office"}, ""},
+    {"removed while drawn", {}, {"lpadmin", "-x", "Office"}, ""},
+};
+
+TEST_F(PrinterObjectTest, AJobThePrintServerRefusesIsReportedWithItsReason)
+{
+    for (const bool preview : {false, true})
+        for (const Refusal& r : kRefusals) {
+            SCOPED_TRACE(std::string(r.name) + (preview ? ", from the preview" : ""));
+            addPrinter("Office", true);
+            ASSERT_EQ(printServer().run({"cupsaccept", "Office"}), 0);
+            if (!r.before.empty())
+                ASSERT_EQ(printServer().run(r.before), 0);
+            QStringList reasons;
+            kit::PrinterObject p;
+            p.jobFailed = [&](const QString& reason) { reasons << reason; };
+            p.selectPrinter(std::nullopt, preview);
+            setUp(p);
+            kit::seams().runPreview = [](QDialog& dialog) {
+                // The preview shows the page whatever the queue says.
+                auto* view = dialog.findChild<QPrintPreviewWidget*>();
+                view->updatePreview();
+                EXPECT_EQ(view->pageCount(), 1);
+                view->print();
+            };
+            if (p.startDoc(QStringLiteral("Refused"))) {
+                drawPage(p, QStringLiteral("Lost"));
+                if (!r.during.empty())
+                    ASSERT_EQ(printServer().run(r.during), 0);
+                EXPECT_FALSE(p.endDoc());
+            } else {
+                EXPECT_FALSE(preview) << "the preview asks only when it prints";
+                EXPECT_FALSE(r.before.empty()) << "asked before the job, the queue took jobs";
+            }
+            ASSERT_EQ(reasons.size(), 1);
+            EXPECT_FALSE(reasons[0].isEmpty());
+            if (*r.reason)
+                EXPECT_EQ(reasons[0], QString::fromLatin1(r.reason));
+            EXPECT_TRUE(printServer().jobs("Office").empty());
+            if (r.during.empty() || r.during[0] != "lpadmin")
+                EXPECT_EQ(submitted("Office"), 0u);
+        }
+}
+
+TEST_F(PrinterObjectTest, APrinterRemovedSinceTheListWasReadIsRefusedWithTheServersReason)
+{
+    addPrinter("Office", true);
+    addPrinter("Gone");
+    kit::PrinterObject p;
+    ASSERT_EQ(printServer().run({"lpadmin", "-x", "Gone"}), 0);
+    p.selectPrinter(QStringLiteral("Gone"), false);
+    EXPECT_NE(p.error(), 0);
+    EXPECT_FALSE(p.refusal().isEmpty());
+    p.selectPrinter(QStringLiteral("Office"), false);
+    EXPECT_EQ(p.error(), 0);
+    EXPECT_TRUE(p.refusal().isEmpty());
 }
 
 } // namespace

@@ -370,13 +370,15 @@ TEST_F(PrintBase, DocumentStartPumpsMessagesAndTheEndLeavesForeignFilesAlone)
     std::filesystem::current_path(oldCwd);
 }
 
-TEST_F(PrintBase, PrintDosHandsThePrintFileToThePrinterPort)
+TEST_F(PrintBase, PrintDosHandsThePrintFileToThePrinterPortAndSaysWhyItWasNotPrinted)
 {
     std::vector<std::string> sent;
     bool taken = true;
-    printServices().printerPort = [&](const std::string& file, std::string& why) {
+    std::string printer, why;
+    printServices().printerPort = [&](const std::string& file, std::string& name, std::string& reason) {
         sent.push_back(file);
-        why = "lp: Error - No default destination.";
+        name = printer;
+        reason = why;
         return taken;
     };
     auto p = recorder();
@@ -384,10 +386,24 @@ TEST_F(PrintBase, PrintDosHandsThePrintFileToThePrinterPort)
     EXPECT_EQ(sent, std::vector<std::string>{p->tempfile});
     EXPECT_TRUE(sink.boxes.empty());
     taken = false;
-    p->PRINTDOS();
-    ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Exclamation);
-    EXPECT_EQ(sink.boxes[0].text, "Nao foi possivel imprimir\r\nlp: Error - No default destination.");
+    const struct {
+        std::string printer, why, text;
+    } refusals[] = {
+        {"Office", "lp: Destination \"Office\" is not accepting jobs.",
+         "Documento nao foi impresso na impressora :\r\nOffice\r\nlp: Destination \"Office\" is not accepting jobs."},
+        {"", "lp: Error - No default destination.",
+         "Nenhuma impressora pode ser selecionada\r\nlp: Error - No default destination."},
+    };
+    for (const auto& r : refusals) {
+        sink.boxes.clear();
+        printer = r.printer;
+        why = r.why;
+        p->PRINTDOS();
+        ASSERT_EQ(sink.boxes.size(), 1u);
+        EXPECT_EQ(sink.boxes[0].kind, BoxKind::Stop);
+        EXPECT_EQ(sink.boxes[0].title, "Erro de impressora");
+        EXPECT_EQ(sink.boxes[0].text, r.text);
+    }
 }
 
 } // namespace

@@ -66,7 +66,9 @@ TEST_F(PrinterBackendTest, FactoryMakesThePrinterBackEndsAndFallsBackToThePrinte
     EXPECT_EQ(kitPrint->cprintlibrary, "KITPRINT");
 }
 
-TEST_F(PrinterBackendTest, PrinterBackEndListsPrintersAndFailsSilentlyWithoutOne)
+// A printer the print system does not have says why; the dialog cancelled
+// (or asked for by an empty name and cancelled) says nothing.
+TEST_F(PrinterBackendTest, PrinterBackEndListsPrintersAndSaysWhyANamedOneCannotBeHad)
 {
     addPrinter("Zeta");
     addPrinter("Alpha", true);
@@ -81,7 +83,11 @@ TEST_F(PrinterBackendTest, PrinterBackEndListsPrintersAndFailsSilentlyWithoutOne
     kit::seams().choosePrinter = [](QPrinter&, QWidget*) { return false; };
     EXPECT_TRUE(selected("GDIPRINTER", true, false)->lprerror);
     EXPECT_TRUE(selected("GDIPRINTER", false, true, std::string())->lprerror); // "" asks too
-    EXPECT_TRUE(boxes.shown().empty());
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+    EXPECT_THAT(boxes.shown()[0].text.toStdString(),
+                testing::StartsWith("Documento nao foi impresso na impressora :\r\nNowhere\r\n"));
 }
 
 TEST_F(PrinterBackendTest, PrinterBackEndPrintsTextsInTheirFontsAndPlaces)
@@ -165,7 +171,8 @@ TEST_F(PrinterBackendTest, ARefusedJobShowsTheBoxAndEndsFalse)
     p->RELEASE();
     oldTemp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", oldTemp);
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Exclamation);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
     EXPECT_THAT(boxes.shown()[0].text.toStdString(), HasSubstr("Office"));
 }
 
@@ -175,6 +182,7 @@ TEST_F(PrinterBackendTest, KitPrintChoosesThePrinterInItsSixCases)
     addPrinter("Chosen");
     addPrinter("Usual", true);
     addPrinter("Named");
+    kit::ScriptedBoxes boxes;
     int asked = 0;
     QString answer = QStringLiteral("Chosen");
     kit::seams().pickPrinter = [&](QWidget*, const QStringList&, const QString&) {
@@ -217,6 +225,12 @@ TEST_F(PrinterBackendTest, KitPrintChoosesThePrinterInItsSixCases)
     }
     answer.clear(); // the dialog cancelled
     EXPECT_TRUE(selected("KITPRINT", true, true)->lprerror);
+    // Only the printer the print system does not have says why.
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+    EXPECT_THAT(boxes.shown()[0].text.toStdString(),
+                testing::StartsWith("Documento nao foi impresso na impressora :\r\nNowhere\r\n"));
 }
 
 TEST_F(PrinterBackendTest, KitPrintPreviewsThreePagesAndPrintsThem)

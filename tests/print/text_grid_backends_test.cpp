@@ -38,7 +38,7 @@ protected:
             opened.push_back(path);
             return openAnswers;
         };
-        printServices().printerPort = [this](const std::string& file, std::string& why) {
+        printServices().printerPort = [this](const std::string& file, std::string&, std::string& why) {
             std::string bytes;
             int error = 0;
             printedFrom.push_back(file);
@@ -330,8 +330,9 @@ TEST_F(TextGridBackends, FailedPrintJobGivesTheBox)
     portWhy = "lp: Error - No default destination.";
     EXPECT_FALSE(test::runListJob(*TPRINT("DOSPRINT"), false));
     ASSERT_EQ(sink.boxes.size(), 1u);
-    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Exclamation);
-    EXPECT_EQ(sink.boxes[0].text, "Nao foi possivel imprimir\r\nlp: Error - No default destination.");
+    EXPECT_EQ(sink.boxes[0].kind, BoxKind::Stop);
+    EXPECT_EQ(sink.boxes[0].title, "Erro de impressora");
+    EXPECT_EQ(sink.boxes[0].text, "Nenhuma impressora pode ser selecionada\r\nlp: Error - No default destination.");
 }
 
 TEST_F(TextGridBackends, PreviewSearchDrivesItsView)

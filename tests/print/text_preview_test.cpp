@@ -213,8 +213,26 @@ TEST_F(TextPreview, FailedPrintJobGivesTheBox)
     kit::ScriptedBoxes boxes;
     EXPECT_FALSE(test::runRecordJob(*TPRINT("DOSPRINT"), false));
     ASSERT_EQ(boxes.shown().size(), 1u);
-    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Exclamation);
-    EXPECT_THAT(boxes.shown()[0].text.toStdString(), testing::AllOf(testing::StartsWith("Nao foi possivel imprimir\r\n"), testing::HasSubstr("lp: Error")));
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+    EXPECT_THAT(boxes.shown()[0].text.toStdString(), testing::AllOf(testing::StartsWith("Nenhuma impressora pode ser selecionada\r\n"), testing::HasSubstr("lp: Error")));
+}
+
+TEST_F(TextPreview, APrinterThatRejectsJobsIsNamedWithLpsReason)
+{
+    test::PrivateCups cups;
+    ASSERT_TRUE(cups.ok()) << cups.failure();
+    ASSERT_TRUE(cups.addQueue("capture", true)) << cups.failure();
+    ASSERT_EQ(cups.run({"cupsreject", "-r", "Sem papel", "capture"}), 0);
+    kit::ScriptedBoxes boxes;
+    EXPECT_FALSE(test::runRecordJob(*TPRINT("DOSPRINT"), false));
+    ASSERT_EQ(boxes.shown().size(), 1u);
+    EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
+    EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+    EXPECT_THAT(boxes.shown()[0].text.toStdString(),
+                testing::AllOf(testing::StartsWith("Documento nao foi impresso na impressora :\r\ncapture\r\n"),
+                               testing::HasSubstr("lp: ")));
+    EXPECT_TRUE(cups.jobs("capture").empty());
 }
 
 } // namespace

@@ -371,4 +371,50 @@ TEST_F(PrintedReportTest, BothReportsGoThroughTheKitPrintSystemToTheChosenPrinte
     EXPECT_LT(lowestWord(words).yMax, 842);
 }
 
+// A queue that rejects jobs, and one removed after the manager opened: F4,
+// directly and printed from the preview, and the kit print system end in
+// the "Erro de impressora" box naming the queue with the print system's
+// reason, nothing is printed and the manager stays.
+TEST_F(PrintedReportTest, APrinterThatRefusesTheJobSaysWhyAndNothingIsPrinted)
+{
+    startReports({employee(1, "1", "ANA", "2020-01-02")}, kIni);
+    ASSERT_EQ(printServer().run({"cupsreject", "-r", "Sem papel", kOther}), 0);
+    int previews = 0;
+    kit::seams().runPreview = [&](QDialog& dialog) {
+        ++previews;
+        dialog.findChild<QPrintPreviewWidget*>()->print();
+    };
+    inManager([&](kit::Window& w) {
+        auto* list = static_cast<QComboBox*>(w.widget(QStringLiteral("C_Impresora")));
+        auto* view = static_cast<QCheckBox*>(w.widget(QStringLiteral("nVer")));
+        for (const std::string& queue : {kOther, kUsual}) {
+            if (queue == kUsual)
+                ASSERT_EQ(printServer().run({"lpadmin", "-x", kUsual}), 0);
+            list->setCurrentIndex(list->findText(q(queue)));
+            ASSERT_EQ(list->currentText(), q(queue));
+            if (!view->isChecked())
+                view->click();
+            QTest::keyClick(&w, Qt::Key_F4); // to the preview, printed from there
+            view->click();
+            QTest::keyClick(&w, Qt::Key_F4); // straight to the printer
+            EXPECT_FALSE(reports::REL_INDIV(2, "KITPRINT"));
+        }
+        EXPECT_TRUE(kit::findWindow(reports::kPrinterManager));
+    });
+    EXPECT_EQ(previews, 1) << "a removed printer gives no preview";
+    ASSERT_EQ(boxes().size(), 6u);
+    for (std::size_t i = 0; i < boxes().size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string queue = i < 3 ? kOther : kUsual;
+        const QString head = QStringLiteral("Documento nao foi impresso na impressora :\r\n") + q(queue) + "\r\n";
+        EXPECT_EQ(boxes()[i].kind, BoxKind::Stop);
+        EXPECT_EQ(boxes()[i].title, QStringLiteral("Erro de impressora"));
+        EXPECT_TRUE(boxes()[i].text.startsWith(head)) << qPrintable(boxes()[i].text);
+        EXPECT_GT(boxes()[i].text.size(), head.size()) << "the print system's reason";
+        if (i < 3)
+            EXPECT_EQ(boxes()[i].text, head + QStringLiteral("Sem papel"));
+    }
+    EXPECT_EQ(TestQueues::submitted(kOther), 0u);
+}
+
 } // namespace

@@ -596,12 +596,12 @@ TEST_F(ReportBackEndTest, OutputsThatCannotBeWrittenAreToldAndNotReportedAsWritt
         }
         EXPECT_FALSE(reports::REL_INDIV(2, b.name));
         ASSERT_EQ(boxes().size(), 1u);
-        EXPECT_EQ(boxes()[0].kind, BoxKind::Exclamation);
+        EXPECT_EQ(boxes()[0].kind, b.file ? BoxKind::Exclamation : BoxKind::Stop);
         EXPECT_TRUE(opened.empty());
         if (b.file)
             EXPECT_NE(boxes()[0].text.indexOf(QString::fromStdString(file(b.file))), -1) << qPrintable(boxes()[0].text);
         else
-            EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Nao foi possivel imprimir\r\n")));
+            EXPECT_TRUE(boxes()[0].text.startsWith(QStringLiteral("Nenhuma impressora pode ser selecionada\r\n")));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "failure/html_log.h"
 #include "kit/message_box.h"
+#include "kit/print_queue.h"
 #include "kit/print_system.h"
 #include "kit/seams.h"
 #include "register/cp1252.h"
@@ -116,8 +117,15 @@ void IMPRI_ERR(QWidget* parent)
         printStartFailed();
         return;
     }
-    document.print(&printer);
-    if (printer.printerState() == QPrinter::Error)
+    const kit::PrintAnswer answer = kit::printJob(printer, [&] {
+        document.print(&printer);
+        return true;
+    });
+    if (answer.taken)
+        return;
+    if (printer.outputFileName().isEmpty())
+        kit::printerErrorBox(printer.printerName(), answer.reason);
+    else
         printStartFailed();
 }
 

@@ -3,6 +3,7 @@
 // folder through the print dialog. TESTE_IMPRI_ERR: a test printout of the
 // support rows through the kit's print system with a page preview.
 #include "failure/error_handler.h"
+#include "kit/printer_error.h"
 
 #include <vector>
 
@@ -12,12 +13,12 @@ namespace qev {
 
 inline constexpr char kPrintStartFailed[] = "Erro ao criar una instancia para explorer";
 
-// A log that cannot be read or a printer that cannot start gives the
-// "Alerta" box; a cancelled print dialog prints nothing and says nothing.
+// A log that cannot be read, a printer that cannot start or a file that
+// cannot be written gives the "Alerta" box; a print the print system
+// refuses the "Erro de impressora" box with its reason; a cancelled print
+// dialog prints nothing and says nothing.
 void IMPRI_ERR(QWidget* parent = nullptr);
 
-inline constexpr char kPrinterErrorTitle[] = "Erro de impressora";
-inline constexpr char kNoPrinterText[] = "Nenhuma impressora pode ser selecionada";
 
 // The rows under four title lines ("Nome da Empresa", "Empresa de
 // Software", "Nome do Sistema", "Descricao dos Erros"), one row every 5 mm

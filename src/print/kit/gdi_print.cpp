@@ -35,11 +35,6 @@ const QString kBrush = QStringLiteral("BR01");
 
 } // namespace
 
-std::string printFailedText(const std::string& printer)
-{
-    return "Relatorio nao foi impresso na impressora :\r\n" + printer;
-}
-
 TGDIPRINTER::TGDIPRINTER() = default;
 TGDIPRINTER::~TGDIPRINTER() = default;
 
@@ -71,10 +66,13 @@ void TGDIPRINTER::SELPRINTERX(const PrinterChoice& choice)
     prn_->selectPrinter(name, preview, QApplication::activeWindow());
     if (prn_->error() != 0) {
         lprerror = true;
+        // The printer named is gone (or refused); a cancelled dialog says nothing.
+        if (name && !name->isEmpty())
+            showPrinterError(fromQString(*name), fromQString(prn_->refusal()));
         return;
     }
-    prn_->jobFailed = [this] {
-        showBox(BoxKind::Exclamation, "", printFailedText(fromQString(prn_->printer()->printerName())));
+    prn_->jobFailed = [this](const QString& reason) {
+        showPrinterError(fromQString(prn_->printer()->printerName()), fromQString(reason));
     };
     kit::PrinterObject::FontSpec plain{toQString(cfontname), nfontsize};
     prn_->defineFont(QStringLiteral("f0"), plain);

@@ -6,9 +6,10 @@
 // Positions are millimetres 8 mm below and 2 mm right of the paper's
 // top-left corner (rows and columns turned into millimetres by the unit
 // factors); a text's baseline lies one ascent of the base font below its
-// row. Pen widths are printer dots: the reports' 0.1 gives one dot. A job
-// the printer refuses shows an exclamation box and BEGINDOC or ENDDOC
-// answer false.
+// row. Pen widths are printer dots: the reports' 0.1 gives one dot. A
+// named printer the print system no longer has, or a job it refuses, shows
+// the "Erro de impressora" box with its reason; BEGINDOC or ENDDOC answer
+// false.
 #include "print/print_base.h"
 
 #include <memory>
@@ -54,8 +55,5 @@ private:
 
     std::unique_ptr<kit::PrinterObject> prn_;
 };
-
-// The exclamation box of a job the printer refused (CP1252).
-std::string printFailedText(const std::string& printer);
 
 } // namespace qev

@@ -1,7 +1,7 @@
 #include "print/kit/kit_print.h"
 
+#include "kit/print_queue.h"
 #include "kit/print_system.h"
-#include "print/kit/gdi_print.h"
 #include "register/cp1252.h"
 
 #include <QApplication>
@@ -98,8 +98,15 @@ void TKITPRINT::SELPRINTERX(const PrinterChoice& choice)
     state.printerName = printer;
     state.userCopies = false;
     state.userCollate = false;
-    if (!state.drawing)
-        lprerror = true;
+    if (state.drawing)
+        return;
+    lprerror = true;
+    // A printer the print system no longer has says why; a paper it does
+    // not take has had the kit's own box.
+    if (!printer.isEmpty() && !kit::printerInstalled(printer)) {
+        const kit::PrintAnswer answer = kit::queueAnswer(printer);
+        showPrinterError(fromQString(printer), answer.taken ? std::string() : fromQString(answer.reason));
+    }
 }
 
 bool TKITPRINT::BEGINDOCX(const std::string& title)
@@ -116,7 +123,7 @@ bool TKITPRINT::BEGINDOCX(const std::string& title)
     }
     state->jobId = kit::startDoc(*state->drawing, state->jobName);
     if (state->jobId == 0) {
-        showBox(BoxKind::Exclamation, "", printFailedText(fromQString(state->printerName)));
+        showPrinterError(fromQString(state->printerName), fromQString(state->drawing->failure));
         return false;
     }
     return true;
@@ -156,13 +163,13 @@ bool TKITPRINT::ENDDOCX()
         return false;
     if (state->preview) {
         if (pageLost_)
-            showBox(BoxKind::Exclamation, "", printFailedText(fromQString(state->printerName)));
+            showPrinterError(fromQString(state->printerName), {});
         shown_ = true;
         kit::showPreview(QApplication::activeWindow());
         return !pageLost_;
     }
     if (!kit::endDoc(*state->drawing)) {
-        showBox(BoxKind::Exclamation, "", printFailedText(fromQString(state->printerName)));
+        showPrinterError(fromQString(state->printerName), fromQString(state->drawing->failure));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "kit/fonts.h"
 #include "kit/inputs.h"
 #include "kit/kit.h"
+#include "kit/print_canvas.h"
 #include "kit/seams.h"
 #include "print/dos_print.h"
 #include "print/print_factory.h"
@@ -119,8 +120,9 @@ void bindTextOutputs()
 {
     registerTextGridBackends();
     setTextPreviewer(showTextPreview);
-    printServices().printerPort = [](const std::string& file, std::string& why) {
-        PortResult r = sendToPrinterPort(file);
+    printServices().printerPort = [](const std::string& file, std::string& printer, std::string& why) {
+        printer = fromQString(kit::defaultPrinter());
+        PortResult r = sendToPrinterPort(file, printer);
         why = r.why;
         return r.ok;
     };

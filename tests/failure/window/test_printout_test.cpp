@@ -1,13 +1,16 @@
 // The failure window's test printout through the kit's print system: its
 // title lines and rows on the default printer through the preview, and its
 // box when no printer can be selected.
+#include "failure/html_log.h"
 #include "failure/window/failure_print.h"
 #include "kit/message_box.h"
 #include "kit/print_preview.h"
 #include "kit/seams.h"
 #include "support/print_server_fixture.h"
+#include "support/temp_folder.h"
 
 #include <QPrinter>
+#include <filesystem>
 #include <gmock/gmock.h>
 
 namespace qev::test {
@@ -89,6 +92,32 @@ TEST_F(TestPrintoutTest, WithoutAPrinterItStopsWithItsBox)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
+}
+
+// The test printout through its preview and the log print, to a queue that
+// rejects jobs: the "Erro de impressora" box with the queue and the print
+// system's reason, and nothing printed.
+TEST_F(TestPrintoutTest, APrinterThatRejectsJobsSaysWhyForTheTestPrintoutAndTheLog)
+{
+    addPrinter("Support", true);
+    ASSERT_EQ(printServer().run({"cupsreject", "-r", "Sem papel", "Support"}), 0);
+    kit::ScriptedBoxes boxes;
+    EXPECT_EQ(printThroughPreview({{"1132", "Falha ao gravar arquivo"}}), 1);
+
+    TempFolder folder;
+    folder.write(kLatestLogName, "<html><body>1132-Erro de limite</body></html>");
+    const std::filesystem::path oldCwd = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    IMPRI_ERR();
+    std::filesystem::current_path(oldCwd);
+
+    ASSERT_EQ(boxes.shown().size(), 2u);
+    for (const auto& box : boxes.shown()) {
+        EXPECT_EQ(box.kind, BoxKind::Stop);
+        EXPECT_EQ(box.title, QStringLiteral("Erro de impressora"));
+        EXPECT_EQ(box.text, QStringLiteral("Documento nao foi impresso na impressora :\r\nSupport\r\nSem papel"));
+    }
+    EXPECT_EQ(submitted("Support"), 0u);
 }
 
 } // namespace
