@@ -254,8 +254,9 @@ void BUTTONDELETECLICK()
         sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
         rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     }
-    const GridRows& left = listed ? app().GRID_1->rows() : rows;
-    if (left.size() == 1 && (left.front().isPlaceholder() || (listed && *listed == 1))) {
+    const bool none = listed ? app().GRID_1->rows().size() == 1 && *listed == 1
+                             : rows.size() == 1 && rows.front().isPlaceholder();
+    if (none) {
         landing = 1;
         kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));
     }
