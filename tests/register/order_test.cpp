@@ -211,8 +211,8 @@ TEST(RowsInStep, RemovalGivesWhatASortAndABuildGive)
         sortRegister(fresh, c.order);
 
         const std::optional<std::size_t> row = step.rowOfRemoved(reg, at, c.filter);
-        ASSERT_EQ(row.has_value(), c.inStep);
-        if (!row)
+        EXPECT_EQ(row.has_value(), c.inStep);
+        if (!row || !c.inStep)
             continue;
         reg.remove(at);
         if (*row > 0)
