@@ -22,6 +22,8 @@ std::uint32_t admissionNumber(const Record& record)
     return d.isEmpty() ? 0 : std::uint32_t(d.year() * 10000 + d.month() * 100 + d.day());
 }
 
+bool byName(std::string_view order) { return !order.empty() && order.front() == '1'; }
+
 template <class T>
 using Table = std::vector<T, LargeAllocator<T>>;
 
@@ -73,6 +75,20 @@ constexpr std::size_t kHeadBytes = 32;
 // lines: they lie far apart in the file's image, in no cache.
 constexpr std::size_t kAhead = 8;
 
+// Two names' upper-case sort keys from byte `from` on, up to the shorter
+// one's end: <0, 0, >0.
+int compareNameKeys(std::string_view x, std::string_view y, std::size_t from,
+                    const std::array<unsigned char, 256>& keyByte)
+{
+    for (std::size_t k = from; k < std::min(x.size(), y.size()); ++k) {
+        const unsigned char kx = keyByte[static_cast<unsigned char>(x[k])];
+        const unsigned char ky = keyByte[static_cast<unsigned char>(y[k])];
+        if (kx != ky)
+            return kx < ky ? -1 : 1;
+    }
+    return 0;
+}
+
 // Record at position i of what is sorted.
 using RecordAt = std::function<const Record&(std::size_t)>;
 
@@ -98,14 +114,7 @@ Table<std::size_t> orderByName(std::size_t n, const RecordAt& recordAt)
     });
     // Key bytes past the packed ones, compared as they would be built.
     auto tailCompare = [&](const NameKey& a, const NameKey& b) {
-        const std::string_view x = recordAt(a.index).raw(2), y = recordAt(b.index).raw(2);
-        for (std::size_t k = kHeadBytes; k < std::min(x.size(), y.size()); ++k) {
-            const unsigned char kx = keyByte[static_cast<unsigned char>(x[k])];
-            const unsigned char ky = keyByte[static_cast<unsigned char>(y[k])];
-            if (kx != ky)
-                return kx < ky ? -1 : 1;
-        }
-        return 0;
+        return compareNameKeys(recordAt(a.index).raw(2), recordAt(b.index).raw(2), kHeadBytes, keyByte);
     };
     // Equal keys keep the register's order, as a stable sort would.
     sortInParts(table, [&](const NameKey& a, const NameKey& b) {
@@ -143,11 +152,23 @@ Table<std::size_t> orderByAdmission(std::size_t n, const RecordAt& recordAt)
 
 Table<std::size_t> orderOf(std::size_t n, const RecordAt& recordAt, std::string_view order)
 {
-    const bool byName = !order.empty() && order.front() == '1';
-    return byName ? orderByName(n, recordAt) : orderByAdmission(n, recordAt);
+    return byName(order) ? orderByName(n, recordAt) : orderByAdmission(n, recordAt);
 }
 
 } // namespace
+
+int compareInOrder(const Record& a, const Record& b, std::string_view order)
+{
+    if (!byName(order)) {
+        const std::uint32_t x = admissionNumber(a), y = admissionNumber(b);
+        return x < y ? -1 : x > y ? 1 : 0;
+    }
+    const std::string_view x = a.raw(2), y = b.raw(2);
+    if (const int c = compareNameKeys(x, y, 0, upperSortKeyTable()); c != 0)
+        return c;
+    // Equal up to the shorter one's end: the shorter comes first.
+    return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
 
 Positions sortRegister(Register& reg, std::string_view order)
 {
@@ -173,7 +194,7 @@ class StartupTables {
 public:
     StartupTables(std::size_t n, std::string_view order, std::size_t rows)
     {
-        const std::size_t key = !order.empty() && order.front() == '1' ? sizeof(NameKey) : sizeof(std::uint64_t);
+        const std::size_t key = byName(order) ? sizeof(NameKey) : sizeof(std::uint64_t);
         prepareLarge({n * key, n * key, n * sizeof(std::size_t), rows * sizeof(GridRow)});
     }
     ~StartupTables() { releasePreparedLarge(); }

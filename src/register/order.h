@@ -35,6 +35,10 @@ void adoptSorted(Register& reg, LoadResult&& loaded, std::string_view order);
 // one round with the sort's.
 GridRows adoptSortedWithRows(Register& reg, LoadResult&& loaded, std::string_view order, std::string_view filter);
 
+// <0, 0, >0 as a comes before, with, or after b in the order (the sort
+// keeps equals in the order they had).
+int compareInOrder(const Record& a, const Record& b, std::string_view order);
+
 // The admission date of a record as yyyymmdd, or eight blanks.
 std::string admissionKey(const Record& record);
 

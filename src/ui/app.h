@@ -7,6 +7,7 @@
 
 #include "app/program_state.h"
 #include "kit/dispatch.h"
+#include "register/rows_in_step.h"
 #include "ui/grid_model.h"
 
 namespace qev::ui {
@@ -33,6 +34,7 @@ struct Commands {
 struct App {
     ProgramState state;
     GridModel* GRID_1 = nullptr; // rows of Grid_1, owned by the grid's window
+    RowsInStep rowsInStep;       // GRID_1's rows and MATGERAL's order, for a delete
     Commands commands;
 };
 

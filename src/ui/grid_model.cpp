@@ -48,6 +48,19 @@ void GridModel::setRows(GridRows rows)
     endResetModel();
 }
 
+void GridModel::removeRow(int number)
+{
+    if (number < 1 || number > int(rows_.size()))
+        return;
+    if (rows_.size() == 1) {
+        setRows({});
+        return;
+    }
+    beginRemoveRows({}, number - 1, number - 1);
+    rows_.erase(rows_.begin() + (number - 1));
+    endRemoveRows();
+}
+
 void GridModel::updateRow(int number, const GridRow& row)
 {
     if (number < 1 || number > int(rows_.size()))

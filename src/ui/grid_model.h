@@ -24,6 +24,8 @@ public:
     const GridRows& rows() const { return rows_; }
     // 1-based, like the grid's row numbers.
     const GridRow& row(int number) const { return rows_.at(std::size_t(number - 1)); }
+    // Removes one row (1-based); the last one gives way to the placeholder.
+    void removeRow(int number);
     // Changes one row's cells in place and repaints it.
     void updateRow(int number, const GridRow& row);
 

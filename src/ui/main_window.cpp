@@ -268,6 +268,8 @@ void defineGrid(kit::Window& w, ProgramState& st)
     auto* model = new GridModel();
     model->setRows(std::move(st.MAT_EMPREGA));
     app().GRID_1 = model;
+    // Sorted and built by the start-up.
+    app().rowsInStep.set();
 
     kit::GridStyle style;
     style.font = {QStringLiteral("Arial"), 10};

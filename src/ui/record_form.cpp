@@ -129,6 +129,40 @@ void apply(kit::Window& w, const QString& name, const ShownValue& v)
     }
 }
 
+// An input showing nothing: no text, no date, no item chosen.
+void blank(kit::Window& w, const QString& name)
+{
+    QWidget* widget = w.widget(name);
+    switch (w.kind(name)) {
+    case kit::Kind::ComboBox:
+        static_cast<QComboBox*>(widget)->setCurrentIndex(-1);
+        return;
+    case kit::Kind::RadioGroup:
+        static_cast<kit::RadioGroup*>(widget)->setValue(0);
+        return;
+    case kit::Kind::MoneyBox:
+        static_cast<kit::MoneyBox*>(widget)->setValue(QStringLiteral("0.00"));
+        return;
+    case kit::Kind::NumericBox:
+        static_cast<QLineEdit*>(widget)->clear();
+        return;
+    default:
+        apply(w, name, ShownValue{});
+    }
+}
+
+// The grid goes to `row` (row 1 when it holds fewer), from no current row
+// so that the change event runs even for the same number.
+void gridGoTo(int row)
+{
+    kit::Window& w = mainWindow();
+    if (row < 1 || row > int(app().GRID_1->rows().size()))
+        row = 1;
+    w.set(kGrid, kit::Prop::CurrentRow, 0);
+    w.set(kGrid, kit::Prop::CurrentRow, row);
+    w.widget(kGrid)->update();
+}
+
 void showRecord(const Record& record)
 {
     kit::Window& w = mainWindow();
@@ -242,14 +276,16 @@ int gridRowOfCode(std::string_view code)
 
 void gridTakeRows(GridRows rows, int row)
 {
-    kit::Window& w = mainWindow();
     app().GRID_1->setRows(std::move(rows));
-    if (row < 1 || row > int(app().GRID_1->rows().size()))
-        row = 1;
-    // From no current row, so the change event runs even for the same number.
-    w.set(kGrid, kit::Prop::CurrentRow, 0);
-    w.set(kGrid, kit::Prop::CurrentRow, row);
-    w.widget(kGrid)->update();
+    gridGoTo(row);
+}
+
+void gridDropRow(int number, int row)
+{
+    // No current row while it goes: no other employee is shown on the way.
+    mainWindow().set(kGrid, kit::Prop::CurrentRow, 0);
+    app().GRID_1->removeRow(number);
+    gridGoTo(row);
 }
 
 void setTotcad(std::size_t count)
@@ -271,8 +307,13 @@ void showSelectedRow()
     if (!w || !w->has(kCode))
         return;
     const int row = employeeRow();
-    if (row == 0)
+    if (row == 0) {
+        // The placeholder row lists nobody: no employee stays on the form.
+        const auto& rows = app().GRID_1->rows();
+        if (rows.size() == 1 && rows.front().isPlaceholder())
+            clearRecordForm();
         return;
+    }
     const long at = recordOfRow(row);
     if (at < 0) {
         // Only after a write that failed: the row's employee is gone from
@@ -315,7 +356,10 @@ void SETAVAZ()
 
 void clearRecordForm()
 {
-    showNewValues("");
+    kit::Window& w = mainWindow();
+    for (const FieldDescriptor& f : recordFields())
+        if (!f.control.empty())
+            blank(w, QString::fromStdString(f.control));
 }
 
 bool employeeChosenOnGrid()

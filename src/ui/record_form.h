@@ -24,8 +24,9 @@ void defineRecordForm();
 // The inputs that the modes enable and disable: all but T_codi (133).
 const QStringList& editableInputs();
 
-// Shows the record of Grid_1's current row. In edit mode it does nothing:
-// a change of the grid's row then never overwrites what is being typed.
+// Shows the record of Grid_1's current row; the blank form when the grid
+// holds only the placeholder row. In edit mode it does nothing: a change of
+// the grid's row then never overwrites what is being typed.
 void SETAVAL();
 // The same without the edit-mode guard (cancel and save call it once the
 // edit is over, or to show the row the save selected).
@@ -41,8 +42,9 @@ std::string newRecordCode();
 // A new employee's code in T_codi that a record took meanwhile (its earlier
 // save failed to write) is replaced by a fresh one.
 void renewTakenCode();
-// A blank form without a code: shown instead of a stale employee when a
-// row's code has no record.
+// A blank form without a code (no item chosen in the lists): shown when
+// the grid lists nobody, or instead of a stale employee when a row's code
+// has no record.
 void clearRecordForm();
 // A command found the employee it works on gone from the register (only
 // after a write that failed): the blank form and "Registro nao localizado
@@ -83,6 +85,9 @@ int gridRowOfCode(std::string_view code);
 // Grid_1 takes the rows and goes to the row given (row 1 when it holds
 // fewer); the change of row shows its employee, as any change does.
 void gridTakeRows(GridRows rows, int row);
+// Grid_1 loses one row (1-based; 0 none) and goes to the row given, as
+// gridTakeRows does.
+void gridDropRow(int number, int row);
 // Totcad after a save or delete: " Cadastrados : " and the count.
 void setTotcad(std::size_t count);
 

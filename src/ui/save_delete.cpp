@@ -3,6 +3,7 @@
 #include "register/call_trail.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "kit/kit.h"
 #include "kit/message_box.h"
@@ -118,8 +119,13 @@ bool saveChange(const SavedRecord& saved)
         st.MATGERAL.restore(i, std::move(before));
         return false;
     }
-    if (const int row = gridRowOfCode(saved.record.raw(1)))
+    if (const int row = gridRowOfCode(saved.record.raw(1))) {
         app().GRID_1->updateRow(row, gridRowOf(saved.record));
+        app().rowsInStep.changed(i, passesFilter(saved.record, st.FILTRO_ATUAL)
+                                        && inOrderAt(st.MATGERAL, i, st.ORDEM_ATUAL));
+    } else {
+        app().rowsInStep.lose();
+    }
     return true;
 }
 
@@ -129,6 +135,7 @@ bool saveChange(const SavedRecord& saved)
 bool saveNew(const SavedRecord& saved)
 {
     auto& st = app().state;
+    const bool wasInStep = app().rowsInStep.inStep();
     st.MATGERAL.append(saved.record, saved.saveText);
     const Positions applied = sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
     std::vector<std::pair<std::size_t, Register::Entry>> replaced;
@@ -149,8 +156,13 @@ bool saveNew(const SavedRecord& saved)
             found = int(i) + 1;
     if (found > 0) {
         gridTakeRows(std::move(rows), found);
+        app().rowsInStep.set();
         showSelectedRow(); // still in edit mode: the change event shows nothing
     } else {
+        // The rows kept are those a build gives only if they were in step:
+        // the sort put the unlisted employee among the others.
+        if (!wasInStep)
+            app().rowsInStep.lose();
         kit::infoBox(QStringLiteral("A adição não irá para a grade por não pertencer ao filtro atual"));
         // The form shows the grid's employee again, never one the grid does not list.
         if (employeeRow() > 0)
@@ -160,6 +172,20 @@ bool saveNew(const SavedRecord& saved)
     }
     setTotcad(st.MATGERAL.size());
     return true;
+}
+
+// The grid row of register entry `at` (0: not listed) when the rows are in
+// step with the register, so that removing the two leaves them in step;
+// nullopt when a sort and a build must follow the removal.
+std::optional<std::size_t> rowInStepOf(std::size_t at)
+{
+    const auto& st = app().state;
+    const std::optional<std::size_t> row = app().rowsInStep.rowOfRemoved(st.MATGERAL, at, st.FILTRO_ATUAL);
+    const GridRows& rows = app().GRID_1->rows();
+    if (row && *row > 0
+        && (*row > rows.size() || alltrim(rows[*row - 1].code) != alltrim(st.MATGERAL.record(at).raw(1))))
+        return std::nullopt;
+    return row;
 }
 
 } // namespace
@@ -215,6 +241,8 @@ void BUTTONDELETECLICK()
         return;
     }
     int landing = std::max(1, row - 1);
+    // Rows in step lose the one row: no sort, no build.
+    const std::optional<std::size_t> listed = rowInStepOf(std::size_t(at));
     // A failed write puts the employee back where it was.
     Register::Entry removed = st.MATGERAL.entry(std::size_t(at));
     st.MATGERAL.remove(std::size_t(at));
@@ -223,13 +251,22 @@ void BUTTONDELETECLICK()
         return;
     }
     st.TOTALCAD = st.MATGERAL.size();
-    sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
-    GridRows rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
-    if (rows.size() == 1 && rows.front().isPlaceholder()) {
+    GridRows rows;
+    if (!listed) {
+        sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+        rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
+    }
+    const bool none = listed ? app().GRID_1->rows().size() == 1 && *listed == 1
+                             : rows.size() == 1 && rows.front().isPlaceholder();
+    if (none) {
         landing = 1;
         kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));
     }
-    gridTakeRows(std::move(rows), landing);
+    if (listed)
+        gridDropRow(int(*listed), landing);
+    else
+        gridTakeRows(std::move(rows), landing);
+    app().rowsInStep.set();
     focusGrid();
     setTotcad(st.MATGERAL.size());
     kit::infoBox(QStringLiteral("Registro Excluido com sucesso!!"));

@@ -57,6 +57,7 @@ void ACIONAORDEM()
     st.MATGERAL.rebuildLines();
     st.ORDEM_ATUAL = order;
     gridTakeRows(buildGridRows(st.MATGERAL, st.FILTRO_ATUAL), 1);
+    app().rowsInStep.set();
     focusGrid();
     writeSetting("ORDENACAO", order);
     MENTEMPOR(2);
@@ -134,9 +135,11 @@ void SETA_E_SAI(int choice)
         const bool none = rows.front().isPlaceholder();
         // Nothing listed: the empty grid, never the old rows under the new caption.
         gridTakeRows(std::move(rows), 1);
+        // Built in the present order: a changed employee out of order is no
+        // longer the one exception to rows in step.
+        if (!app().rowsInStep.inStep())
+            app().rowsInStep.lose();
         if (none) {
-            // Nobody listed: the form must not keep offering the last employee.
-            clearRecordForm();
             kit::infoBox(QStringLiteral("Nehum trabalhador encontado conforme filtro escolhido"));
         }
         else
@@ -146,8 +149,11 @@ void SETA_E_SAI(int choice)
         st.FILTRO_ATUAL_LITERAL = "Nenhum";
         setFilterCaption(QStringLiteral(" Nenhum"));
         writeSetting("FILTRAGEM", "");
-        sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
+        // A register still in its order needs no sort.
+        if (!app().rowsInStep.inStep())
+            sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
         gridTakeRows(buildGridRows(st.MATGERAL, st.FILTRO_ATUAL), 1);
+        app().rowsInStep.set();
         focusGrid();
     }
     kit::releaseWindow(kFilterDialog);

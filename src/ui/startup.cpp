@@ -121,10 +121,10 @@ bool startUp(const std::string& programPath, const InstanceCheck& instance, cons
     main->onRelease(kit::Command(endOfRun));
 
     const auto& rows = a.GRID_1->rows();
-    if (!(rows.size() == 1 && rows.front().isPlaceholder())) {
+    // On the placeholder row the form shows nobody.
+    if (!(rows.size() == 1 && rows.front().isPlaceholder()))
         setGridRowQuietly(1);
-        run(a.commands.showRecord);
-    }
+    run(a.commands.showRecord);
     main->widget(QStringLiteral("Grid_1"))->setFocus(Qt::OtherFocusReason);
     run(a.commands.enterBrowse);
 

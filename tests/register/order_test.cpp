@@ -1,7 +1,11 @@
 // Text rules, the two register orders, the admission filter and grid rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "register/order.h"
+#include "register/rows_in_step.h"
 #include "register/text_rules.h"
 #include "support/fixture_records.h"
 
@@ -133,4 +137,91 @@ TEST(SortOrder, StoredOrderReadsAsItsLeadingNumber)
     const int huge = leadingNumber("99999999999999999999");
     EXPECT_GT(huge, 2);
     EXPECT_LT(huge, 100000);
+}
+
+// Rows in step lose one entry and one row on a removal: the result is what a
+// sort and a build of the rows give. A changed record out of order or out of
+// the filter keeps them in step only for its own removal; other rules in
+// force since the sort keep them from it.
+TEST(RowsInStep, RemovalGivesWhatASortAndABuildGive)
+{
+    struct Change {
+        const char* code;
+        const char* name;
+        const char* admission;
+    };
+    struct Case {
+        const char* what;
+        const char* order;
+        const char* filter;
+        const char* removed; // code
+        std::optional<Change> change = std::nullopt;
+        bool otherRules = false;
+        bool inStep = true; // removable without a sort
+    } cases[] = {
+        {"first by name", "1", "", "2"},
+        {"middle by name, among equal names", "1", "", "3"},
+        {"last by name", "1", "", "7"},
+        {"listed under a filter", "1", "200003", "3"},
+        {"unlisted under a filter", "1", "200003", "5"},
+        {"first of equal days", "2", "", "2"},
+        {"last listed under a filter, by admission", "2", "200003", "7"},
+        {"the only one listed", "1", "200102", "1"},
+        {"a changed name out of order", "1", "", "4", Change{"4", "ZULU", "2000-03-01"}},
+        {"another after a name out of order", "1", "", "6", Change{"4", "ZULU", "2000-03-01"}, false, false},
+        {"another after a change in order", "1", "", "6", Change{"4", "CAIO B", "2000-03-01"}},
+        {"a change out of the filter", "1", "200003", "4", Change{"4", "CAIO", "2000-04-01"}},
+        {"another after a change out of the filter", "1", "200003", "7", Change{"4", "CAIO", "2000-04-01"}, false,
+         false},
+        {"after the rules changed", "1", "", "3", std::nullopt, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextRulesScope scope(TextRuleSet::Cp850);
+        // By name: 2 3 5 1 8 4 6 7 (ana, ANA and ANA compare equal).
+        Register reg = makeRegister({{"BRUNO", "2001-02-03"},
+                                     {"ana", "2000-03-15"},
+                                     {"ANA", "2000-03-15"},
+                                     {"CAIO", "2000-03-01"},
+                                     {"ANA", "2002-01-01"},
+                                     {"DORA", "0000-00-00"},
+                                     {"EVA", "2000-03-15"},
+                                     {"BRUNO", "2000-03-20"}});
+        sortRegister(reg, c.order);
+        GridRows rows = buildGridRows(reg, c.filter);
+        RowsInStep step;
+        step.set();
+        if (c.change) {
+            // As the save of a change leaves them: record and row in place.
+            const std::size_t at = std::size_t(reg.findByCode(c.change->code));
+            Record changed = reg.record(at);
+            changed.set(2, Value::text(c.change->name));
+            changed.set(3, Value::text(c.change->admission));
+            reg.replace(at, changed, "'changed'");
+            const auto row = std::find_if(rows.begin(), rows.end(), [&](const GridRow& r) { return r.code == c.change->code; });
+            ASSERT_NE(row, rows.end());
+            *row = gridRowOf(changed);
+            step.changed(at, passesFilter(changed, c.filter) && inOrderAt(reg, at, c.order));
+        }
+        if (c.otherRules)
+            setTextRules(TextRuleSet::Plain);
+        const std::size_t at = std::size_t(reg.findByCode(c.removed));
+        Register fresh = reg;
+        fresh.remove(at);
+        sortRegister(fresh, c.order);
+
+        const std::optional<std::size_t> row = step.rowOfRemoved(reg, at, c.filter);
+        EXPECT_EQ(row.has_value(), c.inStep);
+        if (!row || !c.inStep)
+            continue;
+        reg.remove(at);
+        if (*row > 0)
+            rows.erase(rows.begin() + long(*row - 1));
+        if (rows.empty())
+            rows.push_back(GridRow{});
+        EXPECT_EQ(rows, buildGridRows(fresh, c.filter));
+        EXPECT_EQ(qev::test::codesOf(reg), qev::test::codesOf(fresh));
+        for (std::size_t i = 0; i < reg.size(); ++i)
+            EXPECT_EQ(reg.line(i), fresh.line(i));
+    }
 }

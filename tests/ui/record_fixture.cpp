@@ -26,10 +26,9 @@ void RecordFormTest::start(const std::vector<std::string>& lines, const std::str
     ui::installRecordCommands();
     kit::Window& w = *ui::defineMainWindow();
     w.set(QStringLiteral("T_codi"), kit::Prop::Visible, false);
-    if (!ui::app().GRID_1->row(1).isPlaceholder()) {
+    if (!ui::app().GRID_1->row(1).isPlaceholder())
         ui::setGridRowQuietly(1);
-        ui::run(ui::app().commands.showRecord);
-    }
+    ui::run(ui::app().commands.showRecord);
     ui::run(ui::app().commands.enterBrowse);
     ui::MENTEMPOR(0);
     w.show();

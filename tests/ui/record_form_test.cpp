@@ -50,7 +50,14 @@ TEST_F(RecordFormTest, AllInputsStandOnTheirPagesAsLaidOut)
             const QRect rb = control(b.name)->geometry();
             EXPECT_FALSE(ra.intersects(rb)) << qPrintable(a.name) << " overlaps " << qPrintable(b.name);
         }
-    // Initial values before any display (an empty register after start-up).
+    // An empty register lists nobody: the form shows nobody either.
+    EXPECT_EQ(shown(QStringLiteral("t_rcor")), QString());
+    EXPECT_EQ(text(QStringLiteral("t_pisa")), QString());
+    // The inputs' values as created, before any display.
+    for (const QString& name : kit::windowNames())
+        kit::releaseWindow(name);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ui::defineMainWindow();
     EXPECT_EQ(shown(QStringLiteral("t_rcor")), QStringLiteral("1-Indigena"));
     EXPECT_EQ(value(QStringLiteral("t_grin")).toInt(), 2);
     EXPECT_EQ(shown(QStringLiteral("t_peri")), QString::fromUtf8("11-Fisica-Com Alvará"));

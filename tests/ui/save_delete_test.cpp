@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include "register/order.h"
+#include "register/text.h"
 #include "support/record_expectations.h"
 #include "ui/record_fixture.h"
 #include "ui/record_layout.h"
@@ -141,10 +142,127 @@ TEST_F(RecordFormTest, DeleteFindsTheWholeCodeAndEndsOnThePlaceholder)
                               QStringLiteral("Registro Excluido com sucesso!!")}));
     EXPECT_EQ(dataFile(), "");
     EXPECT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
-    EXPECT_EQ(text(QStringLiteral("T_nome")), QStringLiteral("ANA")) << "the form keeps what it showed";
+    EXPECT_EQ(text(QStringLiteral("T_nome")), QString()) << "no deleted employee stays on the form";
     clearBoxes();
     press(Qt::Key_F4);
     EXPECT_TRUE(boxes().empty());
+}
+
+// After every delete the register and the grid hold what a sort and a build
+// of the rows give, the same whether the rows were in step or a change had
+// left an employee out of order or out of the filter.
+TEST_F(RecordFormTest, DeleteLeavesWhatASortAndABuildGive)
+{
+    const std::vector<std::string> people = {
+        employee(1, "1", "BRUNO", "2001-02-03"), employee(2, "2", "ana", "2000-03-15"),
+        employee(3, "3", "ANA", "2000-03-15"),   employee(4, "4", "CAIO", "2000-03-01"),
+        employee(5, "5", "ANA", "2002-01-01"),   employee(6, "6", "DORA", "2000-03-16"),
+        employee(7, "7", "EVA", "2000-03-15")};
+    struct Case {
+        const char* what;
+        const char* order;
+        const char* filter;
+        const char* deleted; // code
+        const char* changed = nullptr; // code renamed to ZULU before
+    } cases[] = {
+        {"first row", "1", "", "2"},
+        {"among equal names", "1", "", "3"},
+        {"last row", "1", "", "7"},
+        {"among equal days", "2", "", "3"},
+        {"under a filter", "1", "200003", "6"},
+        {"the only one listed", "1", "200102", "1"},
+        {"the employee changed out of order", "1", "", "4", "4"},
+        {"another after a change out of order", "1", "", "6", "4"},
+        {"another after a change under a filter", "1", "200003", "2", "4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        start(people, std::string("[GERAL]\r\nORDENACAO=") + c.order + "\r\nFILTRAGEM=" + c.filter + "\r\n");
+        if (c.changed) {
+            selectRow(ui::gridRowOfCode(c.changed));
+            press(Qt::Key_F3);
+            retype(QStringLiteral("T_nome"), QStringLiteral("ZULU"));
+            press(Qt::Key_F7);
+        }
+        const int selected = ui::gridRowOfCode(c.deleted);
+        ASSERT_GT(selected, 0);
+        selectRow(selected);
+        answer(BoxAnswer::Yes);
+        press(Qt::Key_F4);
+        ASSERT_EQ(boxTexts().back(), QStringLiteral("Registro Excluido com sucesso!!"));
+
+        const ProgramState& st = ui::app().state;
+        EXPECT_EQ(st.MATGERAL.findByCode(c.deleted), -1);
+        Register fresh = st.MATGERAL;
+        sortRegister(fresh, st.ORDEM_ATUAL);
+        EXPECT_EQ(codesOf(st.MATGERAL), codesOf(fresh));
+        const GridRows expected = buildGridRows(fresh, st.FILTRO_ATUAL);
+        EXPECT_EQ(ui::app().GRID_1->rows(), expected);
+        const int landing = std::max(1, selected - 1);
+        EXPECT_EQ(row(), landing <= int(expected.size()) ? landing : 1);
+        EXPECT_EQ(text(QStringLiteral("T_codi")).toStdString(), ui::app().GRID_1->row(row()).code);
+    }
+}
+
+// Whenever the grid lists nobody the form shows nobody: no text, no date,
+// no item chosen in a list or a radio group.
+TEST_F(RecordFormTest, TheFormIsBlankWheneverTheGridListsNobody)
+{
+    const std::string noFilter = "[GERAL]\r\nORDENACAO=1\r\n";
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::string ini;
+        std::function<void()> act;
+    } cases[] = {
+        {"a new employee cancelled on the placeholder row", {}, noFilter,
+         [&] {
+             press(Qt::Key_F2);
+             type(QStringLiteral("T_nome"), QStringLiteral("NOVO"));
+             type(QStringLiteral("t_admi"), QStringLiteral("01022020"));
+             press(Qt::Key_F9);
+         }},
+        {"the last employee deleted", {kAna}, noFilter,
+         [&] {
+             answer(BoxAnswer::Yes);
+             press(Qt::Key_F4);
+         }},
+        {"the last listed employee deleted", {kAna, kBia}, "[GERAL]\r\nORDENACAO=1\r\nFILTRAGEM=201905\r\n",
+         [&] {
+             answer(BoxAnswer::Yes);
+             press(Qt::Key_F4);
+         }},
+        {"a filter that lists nobody", {kAna}, noFilter,
+         [&] {
+             whileModal(
+                 QStringLiteral("Chamador"),
+                 [](kit::Window& d) {
+                     d.set(QStringLiteral("t_mes"), kit::Prop::CurrentRow, 7);
+                     d.set(QStringLiteral("t_ano"), kit::Prop::Value, 2020);
+                     QTest::mouseClick(d.widget(QStringLiteral("Bt_sim")), Qt::LeftButton);
+                 },
+                 [&] { QTest::mouseClick(control(QStringLiteral("Filtrar")), Qt::LeftButton); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        start(c.lines, c.ini);
+        c.act();
+        ASSERT_TRUE(ui::app().GRID_1->row(1).isPlaceholder());
+        EXPECT_EQ(ui::app().state.LNOVO, 0);
+        for (const FieldDescriptor& f : recordFields()) {
+            if (f.control.empty())
+                continue;
+            SCOPED_TRACE(f.control);
+            const InputReading r = ui::readInput(f);
+            EXPECT_EQ(alltrim(r.text), "");
+            EXPECT_TRUE(r.date.isEmpty());
+            EXPECT_EQ(r.item, -1);
+            EXPECT_TRUE(r.number.isZero());
+        }
+    }
 }
 
 TEST_F(RecordFormTest, NewEmployeeWithARegisteredName)
