@@ -2,7 +2,6 @@
 
 #include <cassert>
 
-#include "register/parallel.h"
 #include "register/text.h"
 
 namespace qev {
@@ -130,28 +129,11 @@ void Register::permute(std::span<const std::size_t> order, std::vector<bool>& pl
 
 long Register::findByCode(std::string_view code) const
 {
-    const std::string_view wanted = alltrim(code);
-    // Parts of a big register on several threads; each part's first match,
-    // and the first part that has one.
-    const std::size_t n = entries_.size();
-    const std::size_t parts = balancedPartCount(n, kRecordsPerPart);
-    std::vector<long> first(parts, -1);
-    runRanges(n, parts, [&](std::size_t p, std::size_t from, std::size_t to) {
-        // Each record's code opens its line, far from the others' in a big
-        // file's image: the ones a few places on are asked for now.
-        constexpr std::size_t ahead = 8;
-        for (std::size_t i = from; i < to; ++i) {
-            if (i + ahead < to)
-                __builtin_prefetch(entries_[i + ahead].record.encoded().data());
-            if (alltrim(entries_[i].record.raw(1)) == wanted) {
-                first[p] = long(i);
-                return;
-            }
-        }
-    });
-    for (long at : first)
-        if (at >= 0)
-            return at;
+    std::string_view wanted = alltrim(code);
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (alltrim(entries_[i].record.raw(1)) == wanted)
+            return long(i);
+    }
     return -1;
 }
 
