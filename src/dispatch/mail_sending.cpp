@@ -17,19 +17,18 @@ namespace {
 constexpr char kTestServer[] = "smtp.gmail.com";
 constexpr char kTestAddress[] = "teste@example.com";
 
-// The line that names an attachment refused as no file of the user's own;
-// empty for any other failure.
+// The lines, set apart by a blank one, that name an attachment refused as
+// no file of the user's own; empty for any other failure.
 std::string refusal(const UnreadFile& unread)
 {
     if (unread.error != EPERM)
         return {};
-    return "\r\nAnexo recusado (link ou arquivo de outro usuario):\r\n" + cp1252FromUtf8(unread.path);
+    return "\r\n\r\nAnexo recusado (link ou arquivo de outro usuario):\r\n" + cp1252FromUtf8(unread.path);
 }
 
 void cannotSend(MessageSink& sink, const UnreadFile& unread = {})
 {
-    const std::string refused = refusal(unread);
-    sink.show(BoxKind::Information, "DEBUG2", "Nao Foi Possivel Enviar o eMail" + (refused.empty() ? "" : "\r\n" + refused));
+    sink.show(BoxKind::Information, "DEBUG2", "Nao Foi Possivel Enviar o eMail" + refusal(unread));
 }
 
 // A copy field as a list: addresses separated by "," or ";", each trimmed.
@@ -83,7 +82,8 @@ std::optional<SendingCounts> sendDispatch(const MailJob& job, MessageSink& sink,
         if (job.archivePath.empty() || !writeZipArchive(job.archivePath, job.attachments, &unread)) {
             const std::string refused = refusal(unread);
             sink.show(BoxKind::Information, "",
-                      "Nao foi possivel Compactar os cadastros\r\n" + (refused.empty() ? "Tente enviar sem Zipar" : refused));
+                      "Nao foi possivel Compactar os cadastros"
+                          + (refused.empty() ? "\r\nTente enviar sem Zipar" : refused));
             return std::nullopt;
         }
         files.push_back(job.archivePath);

@@ -83,7 +83,7 @@ bool appendAll(int fd, std::string_view bytes)
 HtmlLog HTML_INI(const std::string& path, std::string_view title)
 {
     HtmlLog log;
-    log.kind_ = HtmlLog::Kind::Create;
+    log.kind_ = HtmlLog::Kind::Replace;
     log.path_ = path;
     log.head_ = logHead(title);
     return log;
@@ -150,7 +150,6 @@ void HTML_END(HtmlLog& log, std::string_view errorLogName)
             ::close(fd);
         break;
     }
-    case HtmlLog::Kind::Create:
     case HtmlLog::Kind::Replace: {
         // The old log stays until the new one is complete on disk; a link in
         // its place is replaced, its target left alone, and any other

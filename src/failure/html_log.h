@@ -23,7 +23,7 @@ public:
     bool valid() const { return kind_ != Kind::None; }
 
 private:
-    enum class Kind { None, Create, Append, Replace };
+    enum class Kind { None, Append, Replace };
     friend HtmlLog HTML_INI(const std::string& path, std::string_view title);
     friend HtmlLog HTML_ERRORLOG(const std::string& folder);
     friend HtmlLog HTML_ERROINST(const std::string& folder);
@@ -37,7 +37,7 @@ private:
     std::string pending_;
 };
 
-// Creates (or truncates) path and writes the log head.
+// Replaces path, once complete, with the log head and what follows.
 HtmlLog HTML_INI(const std::string& path, std::string_view title);
 // LogFalha.Htm in folder, written at its end; a new file gets the head and
 // one rule.

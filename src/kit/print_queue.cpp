@@ -63,14 +63,12 @@ PrintAnswer printerAnswer(const QPrinter& printer)
     return queue.isEmpty() ? PrintAnswer{} : queueAnswer(queue);
 }
 
-PrintAnswer handOver(QPrinter& printer, const std::function<bool()>& submit)
+namespace {
+
+// The hand-over and the server's answer to it; the thread's last answer
+// must be "ok" before (a question the server answered leaves it so).
+PrintAnswer submitAndRead(QPrinter& printer, const QString& queue, const std::function<bool()>& submit)
 {
-    const QString queue = queueOf(printer);
-    // A question the server answers leaves the thread's last answer at
-    // "ok", so the answer read below is the hand-over's own (the print
-    // dialog's queries before may have left an error there).
-    if (!queue.isEmpty())
-        queueAnswer(queue);
     const bool ended = submit();
     if (!queue.isEmpty() && refusedStatus(cupsLastError()))
         return {false, QString::fromUtf8(cupsLastErrorString())};
@@ -79,11 +77,24 @@ PrintAnswer handOver(QPrinter& printer, const std::function<bool()>& submit)
     return {};
 }
 
+} // namespace
+
+PrintAnswer handOver(QPrinter& printer, const std::function<bool()>& submit)
+{
+    const QString queue = queueOf(printer);
+    // The print dialog's queries before may have left an error there.
+    if (!queue.isEmpty())
+        queueAnswer(queue);
+    return submitAndRead(printer, queue, submit);
+}
+
 PrintAnswer printJob(QPrinter& printer, const std::function<bool()>& print)
 {
-    if (PrintAnswer answer = printerAnswer(printer); !answer.taken)
-        return answer;
-    return handOver(printer, print);
+    const QString queue = queueOf(printer);
+    if (!queue.isEmpty())
+        if (PrintAnswer answer = queueAnswer(queue); !answer.taken)
+            return answer;
+    return submitAndRead(printer, queue, print);
 }
 
 void printerErrorBox(const QString& printer, const QString& reason)

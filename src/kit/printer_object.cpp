@@ -44,10 +44,8 @@ void PrinterObject::selectPrinter(const std::optional<QString>& name, bool previ
     } else {
         printer_ = openPrinter(name ? *name : default_);
         // A queue removed since the list was read, say: the server says why.
-        if (!printer_ && name && !name->isEmpty()) {
-            const PrintAnswer answer = queueAnswer(*name);
-            refusal_ = answer.taken ? QString() : answer.reason;
-        }
+        if (!printer_ && name && !name->isEmpty())
+            refusal_ = queueAnswer(*name).reason;
     }
     if (!printer_)
         error_ = 1;

@@ -596,7 +596,8 @@ void Window::enterNext(QWidget* from)
         if (c.tab == at->tab && (&c == at || takesEnter(c)))
             walk << &c;
     }
-    auto* tab = qobject_cast<QTabWidget*>(controls_.value(at->tab).widget.data());
+    const auto owner = controls_.constFind(at->tab);
+    auto* tab = owner == controls_.cend() ? nullptr : qobject_cast<QTabWidget*>(owner->widget.data());
     if (!tab || walk.size() < 2)
         return;
     const Control& next = *walk[(here + 1) % walk.size()];

@@ -324,32 +324,23 @@ bool TPDFPRINT::writeFile(bool& displaced)
     // libharu saves into its own memory stream, never to a file by name:
     // the bytes reach the disk only through the writer's own descriptor.
     AtomicFileWriter out(filePath_);
-    if (out.error() != 0) {
-        displaced = out.displaced();
-        return false;
-    }
-    if (HPDF_SaveToStream(oPDF) != HPDF_OK || firstError_ != 0) {
-        out.fail(EIO);
-        return false;
-    }
-    HPDF_ResetStream(oPDF);
-    std::string chunk(1 << 16, '\0');
-    while (true) {
-        HPDF_UINT32 size = HPDF_UINT32(chunk.size());
-        const HPDF_STATUS status = HPDF_ReadFromStream(oPDF, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
-        if (status != HPDF_OK && status != HPDF_STREAM_EOF) {
-            out.fail(EIO);
-            return false;
+    bool ok = out.error() == 0 && HPDF_SaveToStream(oPDF) == HPDF_OK && firstError_ == 0;
+    if (ok) {
+        HPDF_ResetStream(oPDF);
+        std::string chunk(1 << 16, '\0');
+        HPDF_STATUS status = HPDF_OK;
+        while (ok && status != HPDF_STREAM_EOF) {
+            HPDF_UINT32 size = HPDF_UINT32(chunk.size());
+            status = HPDF_ReadFromStream(oPDF, reinterpret_cast<HPDF_BYTE*>(chunk.data()), &size);
+            ok = status == HPDF_OK || status == HPDF_STREAM_EOF;
+            if (ok)
+                out.write(std::string_view(chunk.data(), size));
         }
-        out.write(std::string_view(chunk.data(), size));
-        if (status == HPDF_STREAM_EOF)
-            break;
     }
-    if (firstError_ != 0)
-        return false;
-    const bool committed = out.commit();
+    // An unwritten temporary goes with the writer.
+    ok = ok && firstError_ == 0 && out.commit();
     displaced = out.displaced();
-    return committed;
+    return ok;
 }
 
 bool TPDFPRINT::ENDDOCX()

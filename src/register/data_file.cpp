@@ -438,8 +438,6 @@ LoadResult parseDataFile(std::string_view bytes)
 
 namespace {
 
-std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
 std::int64_t nowNanoseconds()
 {
     timespec t {};

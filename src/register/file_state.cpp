@@ -4,11 +4,7 @@
 
 namespace qev {
 
-namespace {
-
 std::int64_t nanoseconds(const timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; }
-
-} // namespace
 
 FileState fileStateOf(const struct stat& st)
 {

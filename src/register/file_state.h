@@ -8,6 +8,7 @@
 #include <sys/types.h>
 
 struct stat;
+struct timespec;
 
 namespace qev {
 
@@ -22,6 +23,7 @@ struct FileState {
     bool operator==(const FileState&) const = default;
 };
 
+std::int64_t nanoseconds(const timespec& t);
 FileState fileStateOf(const struct stat& st);
 // The file at `path` now, its links followed.
 FileState fileStateAt(const std::string& path);

@@ -13,6 +13,7 @@
 #include "kit/frames.h"
 #include "kit/kit.h"
 #include "kit/message_box.h"
+#include "kit/print_queue.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"
 #include "reports/complete_record.h"
@@ -99,7 +100,7 @@ void defineManager(int kind)
         // Without a print system to ask, neither the list nor the print
         // dialog has a printer to give: say so instead of stopping silently.
         if (printerSource()().names.isEmpty()) {
-            kit::stopBox(QString::fromLatin1(kNoPrinterText), QString::fromLatin1(kPrinterErrorTitle));
+            kit::printerErrorBox({}, {});
             return;
         }
         REL_INDIV(kind, kPrinterBackEnd, kDefaultTitle, 0);

@@ -74,7 +74,7 @@ void TESTE_IMPRI_ERR(const std::vector<SupportRow>& rows, QWidget* parent)
     setup.orientation = 1;
     state.properties = kit::printerProperties(setup);
     if (!state.properties.dc) {
-        kit::stopBox(QString::fromLatin1(kNoPrinterText), QString::fromLatin1(kPrinterErrorTitle));
+        kit::printerErrorBox({}, {});
         return;
     }
     state.printerName = setup.printer;

@@ -103,10 +103,8 @@ void TKITPRINT::SELPRINTERX(const PrinterChoice& choice)
     lprerror = true;
     // A printer the print system no longer has says why; a paper it does
     // not take has had the kit's own box.
-    if (!printer.isEmpty() && !kit::printerInstalled(printer)) {
-        const kit::PrintAnswer answer = kit::queueAnswer(printer);
-        showPrinterError(fromQString(printer), answer.taken ? std::string() : fromQString(answer.reason));
-    }
+    if (!printer.isEmpty() && !kit::printerInstalled(printer))
+        showPrinterError(fromQString(printer), fromQString(kit::queueAnswer(printer).reason));
 }
 
 bool TKITPRINT::BEGINDOCX(const std::string& title)
