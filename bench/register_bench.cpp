@@ -151,6 +151,20 @@ void BM_LineForm(benchmark::State& state)
     setThroughput(state, lineBytes(reg), std::int64_t(reg.size()));
 }
 
+// The whole file's bytes made and checked, handed to a sink that keeps
+// nothing: the write's own work without the disk.
+void BM_DataFileBytes(benchmark::State& state)
+{
+    const Register& reg = loadedRegister(state.range(0));
+    for (auto _ : state) {
+        std::size_t total = 0;
+        if (!dataFileBytes(reg, [&](std::string_view bytes) { total += bytes.size(); }))
+            state.SkipWithError("bytes refused");
+        benchmark::DoNotOptimize(total);
+    }
+    setThroughput(state, lineBytes(reg), std::int64_t(reg.size()));
+}
+
 // Whole-file atomic write; range(1) = 1 syncs file and folder.
 void writeBench(benchmark::State& state, int saveTexts)
 {
@@ -231,6 +245,7 @@ BENCHMARK(BM_StartupLoadAllSaveTexts)->Apply(sizes);
 BENCHMARK(BM_StartupLoadOffice)->Apply(sizes);
 BENCHMARK(BM_ParseDataFile)->Apply(sizes);
 BENCHMARK(BM_LineForm)->Apply(sizes);
+BENCHMARK(BM_DataFileBytes)->Apply(sizes);
 BENCHMARK(BM_WriteDataFile)->Apply(sizesAndFlag)->ArgNames({"records", "fsync"});
 BENCHMARK(BM_WriteDataFileOffice)->Apply(sizesAndFlag)->ArgNames({"records", "fsync"});
 BENCHMARK(BM_SortByName)->Apply(sizes);

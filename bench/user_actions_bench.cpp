@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -250,6 +251,9 @@ void keyPairedWithCopy(const Setup& s, const std::string& action, Qt::Key key)
     press(key);
     settle();
     const Span written = watch.stop();
+    // What the program leaves to the system after the action (the replaced
+    // file's pages let go on a thread) is not charged to the reference.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const Span copied = cpAndSync(s);
     record(action, written, &copied);
 }

@@ -762,9 +762,10 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
 {
     // The lines are made and checked in pieces on several threads, a round
     // of pieces at a time, and handed out in order: a line form made from
-    // its record costs more than writing it, and a round's pieces are all
-    // the memory a save needs beside the register.
-    constexpr std::size_t kLinesPerPiece = 1024;
+    // its record costs more than writing it. While one round is made the
+    // one before is handed out, so the write overlaps the making; the two
+    // rounds' pieces are all the memory a save needs beside the register.
+    constexpr std::size_t kLinesPerPiece = 256;
     const std::size_t n = reg.size();
     const std::size_t pieces = (n + kLinesPerPiece - 1) / kLinesPerPiece;
     const std::size_t perRound = partCount(pieces, 1);
@@ -773,45 +774,59 @@ bool dataFileBytes(const Register& reg, const std::function<void(std::string_vie
         bool writable = true;
         bool lastLineNeedsClose = false;
     };
-    std::vector<Piece> round(perRound);
+    std::vector<Piece> making(perRound), made(perRound);
+    std::size_t madeCount = 0;
     // The reader drops a Ctrl-Z that ends the file and reads no line after a
     // final CR LF: a last line that is empty or ends in Ctrl-Z survives only
     // when one more CR LF closes the file.
     auto needsClose = [](std::string_view line) { return line.empty() || line.back() == 26; };
     bool closeFile = false;
+    auto make = [&](Piece& piece, std::size_t index) {
+        std::string& bytes = piece.bytes;
+        bytes.clear();
+        piece.writable = true;
+        const std::size_t from = index * kLinesPerPiece, to = std::min(n, from + kLinesPerPiece);
+        for (std::size_t i = from; i < to; ++i) {
+            if (i > 0)
+                bytes += "\r\n";
+            const std::size_t at = bytes.size();
+            reg.appendLine(i, bytes);
+            const std::string_view line(bytes.data() + at, bytes.size() - at);
+            const std::string_view kept = alltrim(line);
+            if (!readsBackWhole(kept, std::min(reg.record(i).size(), kRecordValues))) {
+                piece.writable = false;
+                return;
+            }
+            if (kept.size() != line.size()) {
+                const std::size_t lead = std::size_t(kept.data() - line.data()), size = kept.size();
+                bytes.erase(at, lead);
+                bytes.resize(at + size);
+            }
+            piece.lastLineNeedsClose = needsClose(std::string_view(bytes).substr(at));
+        }
+    };
+    // Only pieces that all read back are handed out.
+    auto handOutMade = [&] {
+        for (std::size_t k = 0; k < madeCount; ++k) {
+            out(made[k].bytes);
+            closeFile = made[k].lastLineNeedsClose;
+        }
+    };
     for (std::size_t first = 0; first < pieces; first += perRound) {
         const std::size_t count = std::min(perRound, pieces - first);
-        runParts(count, [&](std::size_t k) {
-            Piece& piece = round[k];
-            std::string& bytes = piece.bytes;
-            bytes.clear();
-            const std::size_t from = (first + k) * kLinesPerPiece, to = std::min(n, from + kLinesPerPiece);
-            for (std::size_t i = from; i < to; ++i) {
-                if (i > 0)
-                    bytes += "\r\n";
-                const std::size_t at = bytes.size();
-                reg.appendLine(i, bytes);
-                const std::string_view line(bytes.data() + at, bytes.size() - at);
-                const std::string_view kept = alltrim(line);
-                if (!readsBackWhole(kept, std::min(reg.record(i).size(), kRecordValues))) {
-                    piece.writable = false;
-                    return;
-                }
-                if (kept.size() != line.size()) {
-                    const std::size_t lead = std::size_t(kept.data() - line.data()), size = kept.size();
-                    bytes.erase(at, lead);
-                    bytes.resize(at + size);
-                }
-                piece.lastLineNeedsClose = needsClose(std::string_view(bytes).substr(at));
-            }
+        runParts(count + 1, [&](std::size_t k) {
+            if (k == 0)
+                handOutMade();
+            else
+                make(making[k - 1], first + k - 1);
         });
-        for (std::size_t k = 0; k < count; ++k) {
-            if (!round[k].writable)
+        for (std::size_t k = 0; k < count; ++k)
+            if (!making[k].writable)
                 return false;
-            out(round[k].bytes);
-            closeFile = round[k].lastLineNeedsClose;
-        }
+        std::swap(making, made);
+        madeCount = count;
     }
+    handOutMade();
     for (const UnreadableLine& u : reg.unreadable()) {
         if (n > 0 || &u != &reg.unreadable().front())
             out("\r\n");

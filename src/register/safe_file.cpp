@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace qev {
@@ -13,6 +14,8 @@ namespace qev {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+constexpr std::size_t kHandToDisk = 8 << 20;
+constexpr off_t kLetGoAside = 8 << 20;
 
 std::string folderOf(const std::string& path)
 {
@@ -55,6 +58,23 @@ int targetError(const std::string& target, mode_t& mode)
     ::umask(mask);
     mode = 0666 & ~mask;
     return 0;
+}
+
+// Closes the file a rename replaced. The last close of a big file drops its
+// cached pages, which takes tens of milliseconds: a thread of its own does
+// that, so the user does not wait for it.
+void letGo(int replaced)
+{
+    struct stat st {};
+    if (::fstat(replaced, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= kLetGoAside) {
+        try {
+            std::thread([replaced] { ::close(replaced); }).detach();
+            return;
+        } catch (...) {
+            // no thread to be had: closed here
+        }
+    }
+    ::close(replaced);
 }
 
 bool isTempName(std::string_view name, std::string_view prefix)
@@ -279,11 +299,11 @@ void AtomicFileWriter::fail(int error)
         error_ = error;
 }
 
-void AtomicFileWriter::flush()
+void AtomicFileWriter::writeOut(std::string_view bytes)
 {
     std::size_t done = 0;
-    while (error_ == 0 && done < buffer_.size()) {
-        ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    while (error_ == 0 && done < bytes.size()) {
+        ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -292,6 +312,18 @@ void AtomicFileWriter::flush()
             done += std::size_t(n);
         }
     }
+    written_ += done;
+    // A file that will be synced is handed to the disk as it grows, so the
+    // final sync waits only for its tail. A hint only: the sync still decides.
+    if (sync_ && error_ == 0 && written_ - handedToDisk_ >= kHandToDisk) {
+        ::sync_file_range(fd_, off_t(handedToDisk_), off_t(written_ - handedToDisk_), SYNC_FILE_RANGE_WRITE);
+        handedToDisk_ = written_;
+    }
+}
+
+void AtomicFileWriter::flush()
+{
+    writeOut(buffer_);
     buffer_.clear();
 }
 
@@ -302,8 +334,7 @@ void AtomicFileWriter::write(std::string_view bytes)
     if (buffer_.size() + bytes.size() > kChunk) {
         flush();
         if (bytes.size() > kChunk) {
-            buffer_.assign(bytes);
-            flush();
+            writeOut(bytes);
             return;
         }
     }
@@ -336,11 +367,16 @@ bool AtomicFileWriter::commit()
     }
     if (stageHook)
         stageHook(Stage::Renaming, tempPath_, target_);
+    const int replaced = ::open(target_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (::rename(tempPath_.c_str(), target_.c_str()) != 0) {
         error_ = errno;
         displaced_ = heldByOtherUser(target_);
+        if (replaced >= 0)
+            ::close(replaced);
         return false;
     }
+    if (replaced >= 0)
+        letGo(replaced);
     committed_ = true;
     if (!namesOurFile(target_)) {
         error_ = EEXIST;

@@ -88,6 +88,7 @@ public:
     static void setStageHook(StageHook hook);
 
 private:
+    void writeOut(std::string_view bytes);
     void flush();
     bool namesOurFile(const std::string& name) const;
 
@@ -96,6 +97,8 @@ private:
     std::string tempPath_;
     std::string buffer_;
     int fd_ = -1;
+    std::size_t written_ = 0;
+    std::size_t handedToDisk_ = 0;
     dev_t dev_ = 0;
     ino_t ino_ = 0;
     int error_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -190,6 +191,38 @@ TEST(DataFileBulk, BigFilesGiveWhatAPlainPassGives)
     }
     for (const ParsedLine& p : r.records)
         EXPECT_EQ(p.record.size(), kRecordValues);
+}
+
+TEST(DataFileBulk, BigRegistersAreWrittenInOrderAndRefusedWhereverALineWouldNotReadBack)
+{
+    // Lines are made on several threads while earlier ones are written:
+    // enough employees for many such rounds, the last one short.
+    constexpr int kEmployees = 9000;
+    std::string bytes;
+    for (int i = 1; i <= kEmployees; ++i)
+        bytes += lineWithCode(i) + "\r\n";
+    const Register reg = load(bytes);
+    ASSERT_EQ(reg.size(), std::size_t(kEmployees));
+    std::string plain;
+    for (std::size_t i = 0; i < reg.size(); ++i)
+        plain += (i ? "\r\n" : "") + reg.line(i);
+    EXPECT_EQ(written(reg), plain);
+
+    // A quote inside a text, at the first line, in a later round and at the
+    // last: nothing replaces the old file, and no temporary file is left.
+    for (const std::size_t at : {std::size_t(0), std::size_t(kEmployees / 2 + 7), std::size_t(kEmployees - 1)}) {
+        Register spoiled = reg;
+        spoiled.replace(at, spoiled.record(at), withValue(lineWithCode(int(at) + 1), 5, "'D'AVILA'"));
+        qev::test::TempFolder dir;
+        dir.write("QEVCLI.dat", "old");
+        qev::test::RecordingSink sink;
+        EXPECT_FALSE(writeDataFile(dir.file("QEVCLI.dat"), spoiled, sink, {true})) << at;
+        EXPECT_EQ(dir.read("QEVCLI.dat"), "old") << at;
+        std::size_t files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
+            ++files;
+        EXPECT_EQ(files, 1u) << at;
+    }
 }
 
 TEST(DataFileBulk, ReadingInChunksSplitsNoLine)
