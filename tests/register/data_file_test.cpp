@@ -376,7 +376,8 @@ TEST(RegisterCodes, LookupIsExactOnTrimmedCodesAndNewCodesAreUnused)
     reg.remove(0);
     reg.remove(0);
     EXPECT_EQ(reg.unusedCode(), "0");
-    // A big register is searched in parts: the first in register order wins.
+    // Two employees of one code far apart in a big register: the first in
+    // register order wins.
     std::vector<std::string> many;
     for (int i = 0; i < 12000; ++i)
         many.push_back(canonicalLine(i == 3000 || i == 11000 ? 99999 : i));
