@@ -218,10 +218,7 @@ TEST(DataFileBulk, BigRegistersAreWrittenInOrderAndRefusedWhereverALineWouldNotR
         qev::test::RecordingSink sink;
         EXPECT_FALSE(writeDataFile(dir.file("QEVCLI.dat"), spoiled, sink, {true})) << at;
         EXPECT_EQ(dir.read("QEVCLI.dat"), "old") << at;
-        std::size_t files = 0;
-        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            ++files;
-        EXPECT_EQ(files, 1u) << at;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1) << at;
     }
 }
 

@@ -70,8 +70,5 @@ TEST(AtomicFileWriterBig, MixedPiecesArriveWholeAndTheReplacedFileIsClosed)
     while (openDeletedFiles() > deletedBefore && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(openDeletedFiles(), deletedBefore);
-    std::size_t files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.path()))
-        ++files;
-    EXPECT_EQ(files, 1u);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
 }
