@@ -87,10 +87,6 @@ bool isTempName(std::string_view name, std::string_view prefix)
     return true;
 }
 
-} // namespace
-
-namespace {
-
 AtomicFileWriter::StageHook stageHook = nullptr;
 
 // Reads the file open at `fd` whole and closes it; with `ownOnly`, only a
