@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <linux/capability.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -133,6 +134,30 @@ void rewriteInPlace(const std::string& path, const std::string& bytes)
     ASSERT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
     ::close(fd);
 }
+
+// CAP_LEASE off in the calling thread for as long as it lives: a file of
+// another user then gets no lease, as for any user but root.
+class WithoutLeaseCapability {
+public:
+    WithoutLeaseCapability()
+    {
+        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
+        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
+        dropped[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
+        ok_ = ok_ && ::syscall(SYS_capset, &header_, dropped) == 0;
+    }
+    ~WithoutLeaseCapability()
+    {
+        if (ok_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    bool ok_ = false;
+};
 
 } // namespace
 
@@ -268,41 +293,53 @@ TEST(OutsideChange, EveryKindOfChangeSinceTheLastReadOrWriteIsAskedAbout)
     }
 }
 
+// A writer that holds the file open is seen by the lease at once; on a file
+// without one (another user's) only the file's state before and after each
+// read tells. Either way no load takes a mix of the two registers.
 TEST(OutsideChange, AFileRewrittenWhileItIsReadIsNeverLoadedMixed)
 {
-    test::TempFolder dir;
     const std::string a = registerFile(3000, "EMPREGADO A"), b = registerFile(3000, "EMPREGADO B");
     ASSERT_EQ(a.size(), b.size());
-    const std::string file = dir.file("QEVCLI.dat");
-    dir.write("QEVCLI.dat", a);
+    for (const bool leased : {true, false}) {
+        SCOPED_TRACE(leased ? "under a lease" : "without a lease");
+        test::TempFolder dir;
+        const std::string file = dir.file("QEVCLI.dat");
+        dir.write("QEVCLI.dat", a);
+        std::optional<WithoutLeaseCapability> noLease;
+        if (!leased) {
+            ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+            noLease.emplace();
+            ASSERT_TRUE(noLease->ok());
+        }
 
-    test::RewritingProgram writer(file, b, a);
-    int refused = 0;
-    for (int load = 0; load < 9; ++load) {
+        test::RewritingProgram writer(file, b, a);
+        int refused = 0;
+        for (int load = 0; load < 9; ++load) {
+            test::RecordingSink sink;
+            Register reg;
+            reg.adopt(LER_ARQ_IMP(file, sink, {3, 5ms, {}, 300ms, {}}));
+            if (reg.writeBlocked()) {
+                ++refused;
+                EXPECT_EQ(reg.size(), 0u);
+                ASSERT_EQ(sink.boxes.size(), 1u);
+                EXPECT_EQ(sink.boxes[0].text, dataFileChangingMessage(file));
+            } else {
+                EXPECT_TRUE(sink.boxes.empty());
+                const std::string bytes = saveBytes(reg);
+                EXPECT_TRUE(bytes == a || bytes == b) << "a mixed register of " << reg.size() << " employees";
+            }
+        }
+        writer.stop();
+        EXPECT_GT(refused, 0);
+
+        // Once the other program is done, the load gives what it wrote.
         test::RecordingSink sink;
         Register reg;
-        reg.adopt(LER_ARQ_IMP(file, sink, {3, 5ms, {}, 300ms, {}}));
-        if (reg.writeBlocked()) {
-            ++refused;
-            EXPECT_EQ(reg.size(), 0u);
-            ASSERT_EQ(sink.boxes.size(), 1u);
-            EXPECT_EQ(sink.boxes[0].text, dataFileChangingMessage(file));
-        } else {
-            EXPECT_TRUE(sink.boxes.empty());
-            const std::string bytes = saveBytes(reg);
-            EXPECT_TRUE(bytes == a || bytes == b) << "a mixed register of " << reg.size() << " employees";
-        }
+        reg.adopt(LER_ARQ_IMP(file, sink));
+        EXPECT_TRUE(sink.boxes.empty());
+        EXPECT_FALSE(reg.writeBlocked());
+        EXPECT_TRUE(saveBytes(reg) == dir.read("QEVCLI.dat"));
     }
-    writer.stop();
-    EXPECT_GT(refused, 0);
-
-    // Once the other program is done, the load gives what it wrote.
-    test::RecordingSink sink;
-    Register reg;
-    reg.adopt(LER_ARQ_IMP(file, sink));
-    EXPECT_TRUE(sink.boxes.empty());
-    EXPECT_FALSE(reg.writeBlocked());
-    EXPECT_TRUE(saveBytes(reg) == dir.read("QEVCLI.dat"));
 }
 
 TEST(OutsideChange, AFileChangedWhileItIsReadIsReadAgainAndRefusedWhenItNeverHoldsStill)
@@ -388,7 +425,6 @@ TEST(OutsideChange, AFileChangedWhileItIsReadIsReadAgainAndRefusedWhenItNeverHol
 
 namespace {
 
-// The lines of /proc/locks about leases.
 // The leases on one file: /proc/locks lists every process's, and tests
 // running beside this one take leases of their own.
 std::vector<std::string> leaseLines(const std::string& file)
@@ -414,30 +450,6 @@ bool leaseBeingBroken(const std::string& file)
             return true;
     return false;
 }
-
-// CAP_LEASE off in the calling thread for as long as it lives: a file of
-// another user then gets no lease, as for any user but root.
-class WithoutLeaseCapability {
-public:
-    WithoutLeaseCapability()
-    {
-        ok_ = ::syscall(SYS_capget, &header_, saved_) == 0;
-        __user_cap_data_struct dropped[2] = {saved_[0], saved_[1]};
-        dropped[CAP_LEASE / 32].effective &= ~(1u << (CAP_LEASE % 32));
-        ok_ = ok_ && ::syscall(SYS_capset, &header_, dropped) == 0;
-    }
-    ~WithoutLeaseCapability()
-    {
-        if (ok_)
-            ::syscall(SYS_capset, &header_, saved_);
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2]{};
-    bool ok_ = false;
-};
 
 } // namespace
 
