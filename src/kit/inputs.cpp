@@ -87,16 +87,21 @@ public:
         // still be shortened.
         if (input.size() > box_->maxInput_ && input.size() > box_->lastLength_)
             return Invalid;
-        // Control characters of a stored text may stay; none come in.
-        if (controlCount(input) > box_->heldControls_)
-            return Invalid;
+        int controls = 0;
         for (char32_t cp : input.toUcs4()) {
-            if (!holdable(cp) && !isControl(cp))
+            if (isControl(cp)) {
+                ++controls;
+                continue;
+            }
+            if (!holdable(cp))
                 return Invalid;
             // Typing and pasting bring it as ’; nothing else may.
             if (dataFileSafe_ && cp == U'\'')
                 return Invalid;
         }
+        // Control characters of a stored text may stay; none come in.
+        if (controls > box_->heldControls_)
+            return Invalid;
         if (lowerCase_ && !box_->byProgram_)
             input = input.toLower();
         return Acceptable;
@@ -121,7 +126,7 @@ QString characterName(char32_t cp)
         break;
     }
     const QString shown = QString::fromUcs4(&cp, 1);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || shown.isEmpty() || !shown.at(0).isPrint())
+    if (isControl(cp) || shown.isEmpty() || !shown.at(0).isPrint())
         return QStringLiteral("U+%1").arg(qulonglong(cp), 4, 16, QLatin1Char('0')).toUpper();
     return shown;
 }
