@@ -131,6 +131,11 @@ QString characterName(char32_t cp)
     return shown;
 }
 
+bool passingFocus(const QFocusEvent& event)
+{
+    return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
+}
+
 TextBox::Admitted TextBox::admit(const QString& text) const
 {
     Admitted out;
@@ -503,7 +508,7 @@ void MoneyBox::focusInEvent(QFocusEvent* event)
 void MoneyBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    if (!passingFocus(*event))
         endEdit();
 }
 
@@ -657,7 +662,7 @@ void MemoBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     // Coming back from a message box or a drop-down keeps the caret where it was.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (!passingFocus(*event))
         moveCursor(QTextCursor::Start);
 }
 

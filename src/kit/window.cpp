@@ -734,12 +734,8 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         if ((k == Kind::Label || k == Kind::Picture) && me->button() == Qt::LeftButton
             && w->rect().contains(me->position().toPoint()))
             fire(key, &Control::click);
-    } else {
-        // Focus moving to a drop-down list or to another window is not a
-        // change of control.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            fire(key, type == QEvent::FocusIn ? &Control::gotFocus : &Control::lostFocus);
+    } else if (!passingFocus(*static_cast<QFocusEvent*>(event))) {
+        fire(key, type == QEvent::FocusIn ? &Control::gotFocus : &Control::lostFocus);
     }
     return QWidget::eventFilter(watched, event);
 }
