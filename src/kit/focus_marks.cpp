@@ -34,6 +34,15 @@ private:
     QStyle::State state_;
 };
 
+void outline(QPainter& painter, const QPen& pen, const QRect& rect)
+{
+    painter.save();
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect);
+    painter.restore();
+}
+
 } // namespace
 
 void FocusMarkStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
@@ -52,21 +61,14 @@ void FocusMarkStyle::drawControl(ControlElement element, const QStyleOption* opt
         return;
     // A list or grid lights its frame: its own mark is lost in a selected row.
     if (element == CE_ShapedFrame && qobject_cast<const QAbstractItemView*>(widget)) {
-        painter->save();
-        painter->setPen(option->palette.color(QPalette::Highlight));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
-        painter->restore();
+        outline(*painter, QPen(option->palette.color(QPalette::Highlight)), option->rect.adjusted(0, 0, -1, -1));
         return;
     }
     // A flat button has no frame to light: a dotted line inside its edge.
     const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
     if (element == CE_PushButton && button && (button->features & QStyleOptionButton::Flat)) {
-        painter->save();
-        painter->setPen(QPen(button->palette.color(QPalette::ButtonText), 1, Qt::DotLine));
-        painter->setBrush(Qt::NoBrush);
-        painter->drawRect(button->rect.adjusted(2, 2, -3, -3));
-        painter->restore();
+        outline(*painter, QPen(button->palette.color(QPalette::ButtonText), 1, Qt::DotLine),
+                button->rect.adjusted(2, 2, -3, -3));
     }
 }
 

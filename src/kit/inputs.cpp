@@ -87,16 +87,21 @@ public:
         // still be shortened.
         if (input.size() > box_->maxInput_ && input.size() > box_->lastLength_)
             return Invalid;
-        // Control characters of a stored text may stay; none come in.
-        if (controlCount(input) > box_->heldControls_)
-            return Invalid;
+        int controls = 0;
         for (char32_t cp : input.toUcs4()) {
-            if (!holdable(cp) && !isControl(cp))
+            if (isControl(cp)) {
+                ++controls;
+                continue;
+            }
+            if (!holdable(cp))
                 return Invalid;
             // Typing and pasting bring it as ’; nothing else may.
             if (dataFileSafe_ && cp == U'\'')
                 return Invalid;
         }
+        // Control characters of a stored text may stay; none come in.
+        if (controls > box_->heldControls_)
+            return Invalid;
         if (lowerCase_ && !box_->byProgram_)
             input = input.toLower();
         return Acceptable;
@@ -121,9 +126,14 @@ QString characterName(char32_t cp)
         break;
     }
     const QString shown = QString::fromUcs4(&cp, 1);
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F) || shown.isEmpty() || !shown.at(0).isPrint())
+    if (isControl(cp) || shown.isEmpty() || !shown.at(0).isPrint())
         return QStringLiteral("U+%1").arg(qulonglong(cp), 4, 16, QLatin1Char('0')).toUpper();
     return shown;
+}
+
+bool passingFocus(const QFocusEvent& event)
+{
+    return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
 }
 
 TextBox::Admitted TextBox::admit(const QString& text) const
@@ -498,7 +508,7 @@ void MoneyBox::focusInEvent(QFocusEvent* event)
 void MoneyBox::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason && event->reason() != Qt::ActiveWindowFocusReason)
+    if (!passingFocus(*event))
         endEdit();
 }
 
@@ -652,7 +662,7 @@ void MemoBox::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     // Coming back from a message box or a drop-down keeps the caret where it was.
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+    if (!passingFocus(*event))
         moveCursor(QTextCursor::Start);
 }
 

@@ -65,7 +65,7 @@ private:
     friend class TextRule;
     int maxInput_;
     int lastLength_ = 0;
-    int heldControls_ = 0; // C1 characters of a stored text stay editable
+    int heldControls_ = 0; // control characters of a stored text stay editable
     bool byProgram_ = false;
     bool dataFileSafe_;
 };
@@ -76,6 +76,10 @@ QAction* pasteAction(const QMenu* menu);
 // How a left-out character is named to the user: itself, or a name for the
 // invisible ones ("TAB", "LF", "U+0001").
 QString characterName(char32_t cp);
+
+// The focus only passing to a drop-down list or another window (a box, a
+// menu), or coming back from one: for the control it is no change.
+bool passingFocus(const QFocusEvent& event);
 
 // Right-aligned number: keeps digits, a leading minus, one decimal point and
 // commas before the point. Its value is the integer at the start of its text.

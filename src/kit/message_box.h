@@ -1,8 +1,9 @@
 #pragma once
 // The program's four message boxes (information "Informação", stop
 // "Interrompido", exclamation "Alerta", question with "Sim"/"Não" and Yes
-// as default unless asked otherwise), always on top, through one service. Tests script it: no real box
-// is shown, every box is recorded and answered from a queue.
+// as default unless asked otherwise), always on top, through one service.
+// Tests script it: no real box is shown, every box is recorded and answered
+// from a queue.
 #include "register/message_sink.h"
 #include <QString>
 #include <deque>

@@ -516,12 +516,17 @@ Window::PageScope::~PageScope()
     w_.page_ = 0;
 }
 
+QTabWidget* Window::tabControl(const QString& key) const
+{
+    const auto it = controls_.constFind(key);
+    return it == controls_.cend() ? nullptr : qobject_cast<QTabWidget*>(it->widget.data());
+}
+
 void Window::applyVisible(Control& c)
 {
     bool show = c.visible;
     if (!c.tab.isEmpty()) {
-        auto it = controls_.constFind(c.tab);
-        auto* t = it == controls_.cend() ? nullptr : qobject_cast<QTabWidget*>(it->widget.data());
+        const QTabWidget* t = tabControl(c.tab);
         show = show && t && t->currentIndex() == c.page - 1;
     }
     if (c.action)
@@ -596,8 +601,7 @@ void Window::enterNext(QWidget* from)
         if (c.tab == at->tab && (&c == at || takesEnter(c)))
             walk << &c;
     }
-    const auto owner = controls_.constFind(at->tab);
-    auto* tab = owner == controls_.cend() ? nullptr : qobject_cast<QTabWidget*>(owner->widget.data());
+    QTabWidget* tab = tabControl(at->tab);
     if (!tab || walk.size() < 2)
         return;
     const Control& next = *walk[(here + 1) % walk.size()];
@@ -730,12 +734,8 @@ bool Window::eventFilter(QObject* watched, QEvent* event)
         if ((k == Kind::Label || k == Kind::Picture) && me->button() == Qt::LeftButton
             && w->rect().contains(me->position().toPoint()))
             fire(key, &Control::click);
-    } else {
-        // Focus moving to a drop-down list or to another window is not a
-        // change of control.
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            fire(key, type == QEvent::FocusIn ? &Control::gotFocus : &Control::lostFocus);
+    } else if (!passingFocus(*static_cast<QFocusEvent*>(event))) {
+        fire(key, type == QEvent::FocusIn ? &Control::gotFocus : &Control::lostFocus);
     }
     return QWidget::eventFilter(watched, event);
 }

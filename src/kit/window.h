@@ -221,6 +221,8 @@ private:
     Control& entry(const QString& control);
     const Control& entry(const QString& control) const;
     void fire(const QString& key, Command Control::*event);
+    // The tab control of a page control's tab key; null when there is none.
+    QTabWidget* tabControl(const QString& key) const;
     void applyVisible(Control& c);
     void showPage(const QString& tab);
     QMenu* menuOf(const QString& button);

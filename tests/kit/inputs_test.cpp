@@ -133,8 +133,9 @@ TEST_F(KitTest, MoneyBoxReadsTheCommaAndTellsWhatItCannotRead)
                 other->setFocus();
             const QString expected = QString::fromLatin1(c.value ? c.value : "1500.50");
             EXPECT_EQ(sala->value(), expected);
-            if (way != Way::Commit)
+            if (way != Way::Commit) {
                 EXPECT_EQ(sala->text(), moneyDisplay(expected));
+            }
             if (c.value) {
                 EXPECT_TRUE(boxes.shown().empty());
                 continue;
@@ -146,8 +147,9 @@ TEST_F(KitTest, MoneyBoxReadsTheCommaAndTellsWhatItCannotRead)
                       QString::fromUtf8("Valor invalido no campo \"Salário\": ") + entered
                           + QStringLiteral("\r\nO valor vai de 0,00 a 99.999,99, com virgula antes dos centavos. "
                                            "O campo ficou com o valor anterior: 1.500,50"));
-            if (way == Way::Commit) // the edit goes on from the previous value
+            if (way == Way::Commit) { // the edit goes on from the previous value
                 EXPECT_EQ(sala->text(), QStringLiteral("1500.50"));
+            }
         }
     }
 

@@ -272,8 +272,9 @@ TEST_F(PrinterObjectTest, AJobThePrintServerRefusesIsReportedWithItsReason)
             SCOPED_TRACE(std::string(r.name) + (preview ? ", from the preview" : ""));
             addPrinter("Office", true);
             ASSERT_EQ(printServer().run({"cupsaccept", "Office"}), 0);
-            if (!r.before.empty())
+            if (!r.before.empty()) {
                 ASSERT_EQ(printServer().run(r.before), 0);
+            }
             QStringList reasons;
             kit::PrinterObject p;
             p.jobFailed = [&](const QString& reason) { reasons << reason; };
@@ -288,8 +289,9 @@ TEST_F(PrinterObjectTest, AJobThePrintServerRefusesIsReportedWithItsReason)
             };
             if (p.startDoc(QStringLiteral("Refused"))) {
                 drawPage(p, QStringLiteral("Lost"));
-                if (!r.during.empty())
+                if (!r.during.empty()) {
                     ASSERT_EQ(printServer().run(r.during), 0);
+                }
                 EXPECT_FALSE(p.endDoc());
             } else {
                 EXPECT_FALSE(preview) << "the preview asks only when it prints";
@@ -297,11 +299,13 @@ TEST_F(PrinterObjectTest, AJobThePrintServerRefusesIsReportedWithItsReason)
             }
             ASSERT_EQ(reasons.size(), 1);
             EXPECT_FALSE(reasons[0].isEmpty());
-            if (*r.reason)
+            if (*r.reason) {
                 EXPECT_EQ(reasons[0], QString::fromLatin1(r.reason));
+            }
             EXPECT_TRUE(printServer().jobs("Office").empty());
-            if (r.during.empty() || r.during[0] != "lpadmin")
+            if (r.during.empty() || r.during[0] != "lpadmin") {
                 EXPECT_EQ(submitted("Office"), 0u);
+            }
         }
 }
 
