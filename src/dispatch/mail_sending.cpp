@@ -26,7 +26,7 @@ std::string refusal(const UnreadFile& unread)
     return "\r\n\r\nAnexo recusado (link ou arquivo de outro usuario):\r\n" + cp1252FromUtf8(unread.path);
 }
 
-void cannotSend(MessageSink& sink, const UnreadFile& unread = {})
+void cannotSend(MessageSink& sink, const UnreadFile& unread)
 {
     sink.show(BoxKind::Information, "DEBUG2", "Nao Foi Possivel Enviar o eMail" + refusal(unread));
 }

@@ -33,16 +33,18 @@ std::string joinPath(const std::string& folder, std::string_view name)
 }
 
 // Opens without following a link and without blocking on a FIFO; keeps the
-// descriptor only when it is a regular file.
-int openRegular(const std::string& path, int flags)
+// descriptor only when it is a regular file of the user's with no other
+// name (EPERM for another user's file or a hard-linked one).
+int openOwnRegular(const std::string& path, int flags)
 {
     int fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
         return -1;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_nlink != 1) {
+        const int error = S_ISREG(st.st_mode) ? EPERM : EINVAL;
         ::close(fd);
-        errno = EINVAL;
+        errno = error;
         return -1;
     }
     int fl = ::fcntl(fd, F_GETFL);
@@ -138,16 +140,15 @@ void HTML_END(HtmlLog& log, std::string_view errorLogName)
         // there), is not ours to append to: that write is lost, as for a
         // log that cannot be opened, and the file stays as it was.
         std::string bytes = body;
-        int fd = openRegular(log.path_, O_WRONLY | O_APPEND);
+        int fd = openOwnRegular(log.path_, O_WRONLY | O_APPEND);
         if (fd < 0 && errno == ENOENT) {
-            fd = openRegular(log.path_, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
+            fd = openOwnRegular(log.path_, O_WRONLY | O_APPEND | O_CREAT | O_EXCL);
             bytes = log.head_ + body;
         }
-        struct stat st {};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && st.st_nlink == 1)
+        if (fd >= 0) {
             appendAll(fd, bytes);
-        if (fd >= 0)
             ::close(fd);
+        }
         break;
     }
     case HtmlLog::Kind::Replace: {

@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <cmath>
 #include <numbers>
-#include <fcntl.h>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>

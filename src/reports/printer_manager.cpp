@@ -9,10 +9,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "failure/window/failure_print.h"
 #include "kit/frames.h"
 #include "kit/kit.h"
-#include "kit/message_box.h"
 #include "kit/print_queue.h"
 #include "register/cp1252.h"
 #include "register/text_rules.h"

@@ -5,7 +5,7 @@
 #include <QComboBox>
 #include <QTest>
 
-#include "failure/window/failure_print.h"
+#include "kit/printer_error.h"
 #include "print/kit/printer_backends.h"
 #include "reports/printer_manager.h"
 #include "reports/report_fixture.h"

@@ -3,7 +3,6 @@
 // folder through the print dialog. TESTE_IMPRI_ERR: a test printout of the
 // support rows through the kit's print system with a page preview.
 #include "failure/error_handler.h"
-#include "kit/printer_error.h"
 
 #include <vector>
 
@@ -18,7 +17,6 @@ inline constexpr char kPrintStartFailed[] = "Erro ao criar una instancia para ex
 // refuses the "Erro de impressora" box with its reason; a cancelled print
 // dialog prints nothing and says nothing.
 void IMPRI_ERR(QWidget* parent = nullptr);
-
 
 // The rows under four title lines ("Nome da Empresa", "Empresa de
 // Software", "Nome do Sistema", "Descricao dos Erros"), one row every 5 mm
