@@ -300,8 +300,7 @@ void showSelectedRow()
     const int row = employeeRow();
     if (row == 0) {
         // The placeholder row lists nobody: no employee stays on the form.
-        const auto& rows = app().GRID_1->rows();
-        if (rows.size() == 1 && rows.front().isPlaceholder())
+        if (listsNobody(app().GRID_1->rows()))
             clearRecordForm();
         return;
     }

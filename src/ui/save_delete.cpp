@@ -256,8 +256,7 @@ void BUTTONDELETECLICK()
         sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
         rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     }
-    const bool none = listed ? app().GRID_1->rows().size() == 1 && *listed == 1
-                             : rows.size() == 1 && rows.front().isPlaceholder();
+    const bool none = listed ? app().GRID_1->rows().size() == 1 && *listed == 1 : listsNobody(rows);
     if (none) {
         landing = 1;
         kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));
