@@ -4,6 +4,8 @@
 
 namespace qev::ui {
 
+bool listsNobody(const GridRows& rows) { return rows.size() == 1 && rows.front().isPlaceholder(); }
+
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 
 int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : 4; }

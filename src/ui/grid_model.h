@@ -8,6 +8,9 @@
 
 namespace qev::ui {
 
+// The placeholder row alone: the rows list nobody.
+bool listsNobody(const GridRows& rows);
+
 class GridModel : public QAbstractTableModel {
     Q_OBJECT
 public:

@@ -129,26 +129,17 @@ void apply(kit::Window& w, const QString& name, const ShownValue& v)
     }
 }
 
-// An input showing nothing: no text, no date, no item chosen.
+// An input showing nothing: no text, no date, no item chosen, and a
+// numeric box not even the 0 a number would show.
 void blank(kit::Window& w, const QString& name)
 {
-    QWidget* widget = w.widget(name);
-    switch (w.kind(name)) {
-    case kit::Kind::ComboBox:
-        static_cast<QComboBox*>(widget)->setCurrentIndex(-1);
+    if (w.kind(name) == kit::Kind::NumericBox) {
+        static_cast<QLineEdit*>(w.widget(name))->clear();
         return;
-    case kit::Kind::RadioGroup:
-        static_cast<kit::RadioGroup*>(widget)->setValue(0);
-        return;
-    case kit::Kind::MoneyBox:
-        static_cast<kit::MoneyBox*>(widget)->setValue(QStringLiteral("0.00"));
-        return;
-    case kit::Kind::NumericBox:
-        static_cast<QLineEdit*>(widget)->clear();
-        return;
-    default:
-        apply(w, name, ShownValue{});
     }
+    ShownValue none;
+    none.kind = ShownValue::Kind::Item; // item -1: none chosen, a radio group too
+    apply(w, name, none);
 }
 
 // The grid goes to `row` (row 1 when it holds fewer), from no current row
@@ -309,8 +300,7 @@ void showSelectedRow()
     const int row = employeeRow();
     if (row == 0) {
         // The placeholder row lists nobody: no employee stays on the form.
-        const auto& rows = app().GRID_1->rows();
-        if (rows.size() == 1 && rows.front().isPlaceholder())
+        if (listsNobody(app().GRID_1->rows()))
             clearRecordForm();
         return;
     }

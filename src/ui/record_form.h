@@ -85,7 +85,7 @@ int gridRowOfCode(std::string_view code);
 // Grid_1 takes the rows and goes to the row given (row 1 when it holds
 // fewer); the change of row shows its employee, as any change does.
 void gridTakeRows(GridRows rows, int row);
-// Grid_1 loses one row (1-based; 0 none) and goes to the row given, as
+// Grid_1 loses one row (1-based) and goes to the row given, as
 // gridTakeRows does.
 void gridDropRow(int number, int row);
 // Totcad after a save or delete: " Cadastrados : " and the count.

@@ -3,7 +3,6 @@
 #include "register/call_trail.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "kit/kit.h"
 #include "kit/message_box.h"
@@ -174,20 +173,6 @@ bool saveNew(const SavedRecord& saved)
     return true;
 }
 
-// The grid row of register entry `at` (0: not listed) when the rows are in
-// step with the register, so that removing the two leaves them in step;
-// nullopt when a sort and a build must follow the removal.
-std::optional<std::size_t> rowInStepOf(std::size_t at)
-{
-    const auto& st = app().state;
-    const std::optional<std::size_t> row = app().rowsInStep.rowOfRemoved(st.MATGERAL, at, st.FILTRO_ATUAL);
-    const GridRows& rows = app().GRID_1->rows();
-    if (row && *row > 0
-        && (*row > rows.size() || alltrim(rows[*row - 1].code) != alltrim(st.MATGERAL.record(at).raw(1))))
-        return std::nullopt;
-    return row;
-}
-
 } // namespace
 
 void BUTTONSAVECLICK()
@@ -241,8 +226,10 @@ void BUTTONDELETECLICK()
         return;
     }
     int landing = std::max(1, row - 1);
-    // Rows in step lose the one row: no sort, no build.
-    const std::optional<std::size_t> listed = rowInStepOf(std::size_t(at));
+    // Rows in step, with this employee on the row chosen, lose that one
+    // row: no sort, no build.
+    const bool dropOne = app().rowsInStep.rowOfRemoved(st.MATGERAL, std::size_t(at), st.FILTRO_ATUAL)
+                          == std::size_t(row);
     // A failed write puts the employee back where it was.
     Register::Entry removed = st.MATGERAL.entry(std::size_t(at));
     st.MATGERAL.remove(std::size_t(at));
@@ -252,18 +239,17 @@ void BUTTONDELETECLICK()
     }
     st.TOTALCAD = st.MATGERAL.size();
     GridRows rows;
-    if (!listed) {
+    if (!dropOne) {
         sortRegister(st.MATGERAL, st.ORDEM_ATUAL);
         rows = buildGridRows(st.MATGERAL, st.FILTRO_ATUAL);
     }
-    const bool none = listed ? app().GRID_1->rows().size() == 1 && *listed == 1
-                             : rows.size() == 1 && rows.front().isPlaceholder();
+    const bool none = dropOne ? app().GRID_1->rows().size() == 1 : listsNobody(rows);
     if (none) {
         landing = 1;
         kit::infoBox(QStringLiteral("Nenhum trabalhador localizado conforme Cadastro/Filtro"));
     }
-    if (listed)
-        gridDropRow(int(*listed), landing);
+    if (dropOne)
+        gridDropRow(row, landing);
     else
         gridTakeRows(std::move(rows), landing);
     app().rowsInStep.set();

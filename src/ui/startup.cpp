@@ -120,9 +120,8 @@ bool startUp(const std::string& programPath, const InstanceCheck& instance, cons
     kit::Window* main = defineMainWindow();
     main->onRelease(kit::Command(endOfRun));
 
-    const auto& rows = a.GRID_1->rows();
     // On the placeholder row the form shows nobody.
-    if (!(rows.size() == 1 && rows.front().isPlaceholder()))
+    if (!listsNobody(a.GRID_1->rows()))
         setGridRowQuietly(1);
     run(a.commands.showRecord);
     main->widget(QStringLiteral("Grid_1"))->setFocus(Qt::OtherFocusReason);
