@@ -27,7 +27,6 @@ PrinterObject::~PrinterObject()
 void PrinterObject::selectPrinter(const std::optional<QString>& name, bool preview, QWidget* parent)
 {
     error_ = 0;
-    refusal_.clear();
     preview_ = preview;
     owner_ = parent;
     printer_.reset();
@@ -43,9 +42,6 @@ void PrinterObject::selectPrinter(const std::optional<QString>& name, bool previ
         }
     } else {
         printer_ = openPrinter(name ? *name : default_);
-        // A queue removed since the list was read, say: the server says why.
-        if (!printer_ && name && !name->isEmpty())
-            refusal_ = queueAnswer(*name).reason;
     }
     if (!printer_)
         error_ = 1;

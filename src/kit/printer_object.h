@@ -42,11 +42,9 @@ public:
     // preview the pages are recorded and shown at endDoc(), in front of the
     // parent as the print dialog is. error() is
     // non-zero when no printer could be had: a name no installed printer
-    // bears, the dialog cancelled, no printer at all. refusal() then holds
-    // the print system's reason for a named printer it could not give.
+    // bears, the dialog cancelled, no printer at all.
     void selectPrinter(const std::optional<QString>& name, bool preview, QWidget* parent = nullptr);
     int error() const { return error_; }
-    const QString& refusal() const { return refusal_; }
     QPrinter* printer() const { return printer_.get(); }
     bool previewing() const { return preview_; }
 
@@ -132,7 +130,6 @@ private:
     std::unique_ptr<QPrinter> printer_;
     QPointer<QWidget> owner_; // the print dialog's and the preview's parent
     int error_ = 0;
-    QString refusal_;
     bool preview_ = false;
     double previewScale_ = 2;
 

@@ -66,8 +66,9 @@ TEST_F(KitTest, AFileCountsAsOpenedOnlyWhenTheDesktopHasAProgramAndTheOpenerEnds
         EXPECT_EQ(shellOpenFile(odd), c.opened) << c.what;
         // One argument, never a command line.
         EXPECT_EQ(opener.folder().read("opened"), c.started ? odd.toStdString() + "\n" : "") << c.what;
-        if (c.handler && !c.opener.empty())
+        if (c.handler && !c.opener.empty()) {
             EXPECT_EQ(opener.folder().read("asked"), "query default application/pdf\n") << c.what;
+        }
     }
 }
 

@@ -86,8 +86,9 @@ TEST_F(PrinterBackendTest, PrinterBackEndListsPrintersAndSaysWhyANamedOneCannotB
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown()[0].kind, BoxKind::Stop);
     EXPECT_EQ(boxes.shown()[0].title, QStringLiteral("Erro de impressora"));
-    EXPECT_THAT(boxes.shown()[0].text.toStdString(),
-                testing::StartsWith("Documento nao foi impresso na impressora :\r\nNowhere\r\n"));
+    const std::string head = "Documento nao foi impresso na impressora :\r\nNowhere\r\n";
+    EXPECT_THAT(boxes.shown()[0].text.toStdString(), testing::StartsWith(head));
+    EXPECT_GT(boxes.shown()[0].text.toStdString().size(), head.size()) << "the print system's reason";
 }
 
 TEST_F(PrinterBackendTest, PrinterBackEndPrintsTextsInTheirFontsAndPlaces)

@@ -302,8 +302,9 @@ TEST_F(PrintedReportTest, LongValuesBreakIntoTheFitsLinesOnThePrinterAndItsPrevi
             const auto got = lineOf(words, above, text);
             ASSERT_FALSE(got.empty()) << "not printed: " << text;
             EXPECT_NEAR(got.back().yMax, got.front().yMax, 0.5) << text; // one line
-            if (!above.empty()) // right under the line above
+            if (!above.empty()) { // right under the line above
                 EXPECT_LT(got.front().yMax, above.front().yMax + 10) << text;
+            }
             above = got;
         }
     }
@@ -388,8 +389,9 @@ TEST_F(PrintedReportTest, APrinterThatRefusesTheJobSaysWhyAndNothingIsPrinted)
         auto* list = static_cast<QComboBox*>(w.widget(QStringLiteral("C_Impresora")));
         auto* view = static_cast<QCheckBox*>(w.widget(QStringLiteral("nVer")));
         for (const std::string& queue : {kOther, kUsual}) {
-            if (queue == kUsual)
+            if (queue == kUsual) {
                 ASSERT_EQ(printServer().run({"lpadmin", "-x", kUsual}), 0);
+            }
             list->setCurrentIndex(list->findText(q(queue)));
             ASSERT_EQ(list->currentText(), q(queue));
             if (!view->isChecked())
@@ -411,8 +413,9 @@ TEST_F(PrintedReportTest, APrinterThatRefusesTheJobSaysWhyAndNothingIsPrinted)
         EXPECT_EQ(boxes()[i].title, QStringLiteral("Erro de impressora"));
         EXPECT_TRUE(boxes()[i].text.startsWith(head)) << qPrintable(boxes()[i].text);
         EXPECT_GT(boxes()[i].text.size(), head.size()) << "the print system's reason";
-        if (i < 3)
+        if (i < 3) {
             EXPECT_EQ(boxes()[i].text, head + QStringLiteral("Sem papel"));
+        }
     }
     EXPECT_EQ(TestQueues::submitted(kOther), 0u);
 }

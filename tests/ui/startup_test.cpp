@@ -98,8 +98,9 @@ TEST_F(StartupTest, MainWindowShowsTheFolder)
         const QString firstName = placeholder ? QString() : c.rows.front().section(u'|', 0, 0);
         EXPECT_EQ(kit::get(u"Form_Main"_s, u"t_nome"_s, kit::Prop::Value).toString().trimmed(), firstName);
         // Nobody listed: no list of the form has an item chosen.
-        if (placeholder)
+        if (placeholder) {
             EXPECT_EQ(kit::get(u"Form_Main"_s, u"t_rcor"_s, kit::Prop::CurrentRow).toInt(), 0);
+        }
         EXPECT_FALSE(kit::get(u"Form_Main"_s, u"t_codi"_s, kit::Prop::Visible).toBool());
         EXPECT_TRUE(boxes().empty());
     }

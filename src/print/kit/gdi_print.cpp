@@ -1,6 +1,7 @@
 #include "print/kit/gdi_print.h"
 
 #include "kit/print_canvas.h"
+#include "kit/print_queue.h"
 #include "kit/printer_object.h"
 #include "register/cp1252.h"
 
@@ -66,9 +67,10 @@ void TGDIPRINTER::SELPRINTERX(const PrinterChoice& choice)
     prn_->selectPrinter(name, preview, QApplication::activeWindow());
     if (prn_->error() != 0) {
         lprerror = true;
-        // The printer named is gone (or refused); a cancelled dialog says nothing.
+        // The printer named is gone (a queue removed since the list was
+        // read, say): the server says why. A cancelled dialog says nothing.
         if (name && !name->isEmpty())
-            showPrinterError(fromQString(*name), fromQString(prn_->refusal()));
+            showPrinterError(fromQString(*name), fromQString(kit::queueAnswer(*name).reason));
         return;
     }
     prn_->jobFailed = [this](const QString& reason) {
